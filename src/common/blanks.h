@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// Removes blanks (the space character only) at both ends; tabs, CR and LF stay.
+QString trimBlanks(const QString &text);
+
+} // namespace tarvik

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/failure.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tarvik {
+
+class Prompts;
+
+// The "report and go on" convention: each step of an operation runs through step(); a step
+// that fails is reported in one critical box titled "Problem" and the operation goes on.
+// The report's first line is the module text, with the error number appended when the
+// module asks for it; the plain reason of the failure, if any, follows on a second line.
+class ErrorTrap {
+  public:
+    ErrorTrap(Prompts &prompts, QString moduleText, bool appendNumber = true);
+
+    // Runs one step; true when it succeeded, false when it failed and was reported.
+    bool step(const std::function<void()> &action);
+    void report(const Failure &failure);
+
+    int failureCount() const { return failures_; }
+    QString reportText(const Failure &failure) const;
+
+  private:
+    Prompts &prompts_;
+    QString moduleText_;
+    bool appendNumber_;
+    int failures_ = 0;
+};
+
+} // namespace tarvik

@@ -1,0 +1,9 @@
+#include "common/failure.h"
+
+namespace tarvik {
+
+Failure::Failure(int number, const QString &reason)
+    : std::runtime_error(QStringLiteral("error %1: %2").arg(number).arg(reason).toStdString()),
+      number_(number), reason_(reason) {}
+
+} // namespace tarvik

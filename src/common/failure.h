@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tarvik {
+
+// Error numbers shown in error reports, in the classic run-time numbering that operators of
+// the earlier program know. Numbers above 8000 are those of the serial control.
+namespace error {
+inline constexpr int InvalidCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int Internal = 51;
+inline constexpr int NoFileOpen = 52;
+inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIo = 57;
+inline constexpr int InputPastEnd = 62;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccess = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int ResourceNotFound = 326;
+inline constexpr int InvalidPropertyValue = 380;
+inline constexpr int PortNotFound = 8002;
+inline constexpr int PortInUse = 8005;
+inline constexpr int PortNotOpen = 8018;
+inline constexpr int ReplyTimeout = 8090;
+inline constexpr int ReplyTooLong = 8091;
+} // namespace error
+
+// The one failure type: what went wrong as an error number, and where there is one, a plain
+// reason for the operator (the path or device and the system's own error text).
+class Failure : public std::runtime_error {
+  public:
+    explicit Failure(int number, const QString &reason = {});
+
+    int number() const { return number_; }
+    const QString &reason() const { return reason_; }
+
+  private:
+    int number_;
+    QString reason_;
+};
+
+} // namespace tarvik

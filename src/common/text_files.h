@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvik {
+
+// The program's own files are found whatever the letter case of their name on disk.
+// The path of the existing file in `folder` whose name equals `name` in any case (an exact
+// match first), or the empty text when there is none.
+QString findFileAnyCase(const QString &name, const QString &folder);
+// Where a write of `name` in `folder` goes: the existing file whatever its case, else `name`.
+QString writePathAnyCase(const QString &name, const QString &folder);
+
+// Reads a whole file; throws Failure (53 no file, 76 no folder, 70 no permission, 75 other)
+// with the path and the system's reason.
+QByteArray readWholeFile(const QString &path);
+
+// Replaces the file with `bytes` through a temporary file beside it, so that a failed write
+// leaves the old file as it was. Throws Failure like readWholeFile.
+void replaceFile(const QString &path, const QByteArray &bytes);
+
+} // namespace tarvik

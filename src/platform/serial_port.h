@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvik {
+
+// Line settings of one opening. The controller link uses 9600 8N1 with RTS/CTS; PTT keying
+// uses no flow control, so that RTS is the program's to raise and lower.
+struct PortSettings {
+    qint32 baudRate = 9600;
+    bool rtsCtsFlowControl = false;
+
+    static PortSettings controllerLink() { return {9600, true}; }
+    static PortSettings pttKeying() { return {9600, false}; }
+};
+
+// One serial port, opened for one operation and closed at its end. Failures throw Failure
+// with the serial control's error number and the device path with the system's reason.
+// Not responsible for choosing COM1 or COM2: callers pass the port name they decided on.
+class SerialPort {
+  public:
+    virtual ~SerialPort() = default;
+
+    // portName is "COM1" or "COM2"; where it leads is the implementation's mapping.
+    virtual void open(const QString &portName, const PortSettings &settings) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void setRts(bool high) = 0;
+    virtual void setDtr(bool high) = 0;
+    // Queues the bytes for sending and returns at once.
+    virtual void write(const QByteArray &bytes) = 0;
+    // Everything received since the last read; never waits.
+    virtual QByteArray readAll() = 0;
+    // Drops everything received and not yet read.
+    virtual void clearInput() = 0;
+    // Waits until input arrives (true) or timeoutMs passes (false), letting the windows handle
+    // their events meanwhile and using no CPU while nothing happens. A port error throws.
+    virtual bool waitForInput(int timeoutMs) = 0;
+    // Lets every queued byte reach the line, then closes. Closing a closed port does nothing.
+    virtual void close() = 0;
+};
+
+} // namespace tarvik

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QQueue>
+#include <QStringList>
+
+namespace tarvik::testing {
+
+// Records every prompt as one line of text and answers input boxes and file dialogs from
+// queues the test fills (empty queue: the operator cancels).
+class RecordingPrompts : public Prompts {
+  public:
+    struct Message {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+
+    void message(Icon icon, const QString &title, const QString &text) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &preset) override;
+    QString openFile(const QList<FileFilter> &filters, const QString &folder) override;
+    QString saveFile(const QString &initialName, const QList<FileFilter> &filters,
+                     const QString &folder) override;
+
+    QList<Message> messages;
+    // Each prompt in order: "critical|Problem|text", "info|TARVIK16|text", "input|prompt|preset",
+    // "open|folder", "save|initialName|folder".
+    QStringList log;
+    QList<QList<FileFilter>> dialogFilters;
+
+    QQueue<QString> inputAnswers;
+    QQueue<QString> fileAnswers;
+
+    // Texts of the critical messages only, in order.
+    QStringList criticalTexts() const;
+    QStringList informationTexts() const;
+};
+
+} // namespace tarvik::testing
