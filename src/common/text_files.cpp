@@ -10,6 +10,13 @@
 namespace tarvik {
 namespace {
 
+// Root may write anything; a file without any write permission is still the operator's word
+// that it must stay as it is.
+bool writeProtected(const QFileInfo &info) {
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
 Failure fileFailure(const QString &path, const QString &systemReason, bool writing) {
     const QFileInfo info(path);
     const QString reason =
@@ -18,7 +25,7 @@ Failure fileFailure(const QString &path, const QString &systemReason, bool writi
         return Failure(error::PathNotFound, reason);
     if (!writing && !info.exists())
         return Failure(error::FileNotFound, reason);
-    const bool denied = writing ? (info.exists() ? !info.isWritable()
+    const bool denied = writing ? (info.exists() ? info.isFile() && writeProtected(info)
                                                  : !QFileInfo(info.absolutePath()).isWritable())
                                 : !info.isReadable();
     return Failure(denied ? error::PermissionDenied : error::PathFileAccess, reason);
@@ -54,9 +61,8 @@ QByteArray readWholeFile(const QString &path) {
 
 void replaceFile(const QString &path, const QByteArray &bytes) {
     const QFileInfo info(path);
-    // Renaming over a write-protected file would succeed on this platform; the protection
-    // is the operator's word that the file must stay as it is.
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
+    // Renaming over a write-protected file would succeed on this platform.
+    if (info.exists() && (!info.isFile() || writeProtected(info)))
         throw fileFailure(path, QStringLiteral("write-protected"), true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
