@@ -59,6 +59,7 @@ class TestPanelStartup : public QObject {
   private slots:
     void accessCodeFile_data();
     void accessCodeFile();
+    void unreadableFileReportedOnce();
     void buttonLabelFile_data();
     void buttonLabelFile();
 };
@@ -122,6 +123,9 @@ void TestPanelStartup::accessCodeFile_data() {
                                          << fileCodes << 2 << 4 << 1 << "COM2" << QStringList();
     QTest::newRow("highspeed 0.5 clears") << "DTMF_CODE.INI" << withSettings("0.5", "4") << "#"
                                           << fileCodes << 0 << 4 << 1 << "COM2" << QStringList();
+    QTest::newRow("highspeed too large for a number")
+        << "DTMF_CODE.INI" << withSettings("1e20", "4") << "#" << fileCodes << 0 << 4 << 1 << "COM2"
+        << QStringList{QStringLiteral("Fehler im Modul Form-Load 6")};
     QTest::newRow("highspeed 3") << "DTMF_CODE.INI" << withSettings("3", "4") << "#" << fileCodes
                                  << 0 << 4 << 1 << "COM2" << QStringList{notTaken};
     QTest::newRow("over-long entries cut to the boxes' lengths")
@@ -161,6 +165,22 @@ void TestPanelStartup::accessCodeFile() {
         QCOMPARE(message.title, QStringLiteral("Problem"));
     // Reading never writes.
     QCOMPARE(folder.read(fileName), content);
+}
+
+void TestPanelStartup::unreadableFileReportedOnce() {
+    WorkingFolder folder;
+    QVERIFY(QFile::link(folder.path("gone"), folder.path("DTMF_CODE.INI")));
+    RecordingPrompts prompts;
+    PanelWindow panel(prompts);
+    tarvik::loadPanel(panel, prompts);
+
+    QCOMPARE(firstLines(prompts.criticalTexts()),
+             QStringList{QStringLiteral("Fehler im Modul Form-Load 53")});
+    QVERIFY(prompts.criticalTexts()[0].contains("DTMF_CODE.INI"));
+    // Nothing was read, so no fallback codes stand in for the operator's own.
+    QCOMPARE(codeTexts(panel), QStringList(6, QString()));
+    QCOMPARE(panel.findChild<QScrollBar *>("pause")->value(), 5);
+    QCOMPARE(panel.findChild<QComboBox *>("Rs232")->currentText(), QString());
 }
 
 void TestPanelStartup::buttonLabelFile_data() {
