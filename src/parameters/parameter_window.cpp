@@ -84,8 +84,8 @@ const OtherBox &otherBox(const QString &name) {
 
 } // namespace
 
-ParameterWindow::ParameterWindow(Prompts &prompts, QWidget *parent)
-    : QWidget(parent), prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
+ParameterWindow::ParameterWindow(Prompts &prompts)
+    : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
     setFixedSize(twips(10440), twips(7740));
