@@ -1,11 +1,12 @@
-// The real serial port over real pseudo-terminals: the test plays the far end of the line. COM1 and
-// COM2 always lead to a line of the test's own.
+// The real serial port over real pseudo-terminals: the test plays the far end of the line, or
+// starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 
 #include "common/failure.h"
 #include "platform/port_names.h"
 #include "platform/qt_serial_port.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -96,6 +97,32 @@ class Line {
     QString path_;
 };
 
+// The simulated controller, started with the given options on a line of its own.
+class Simulator {
+  public:
+    explicit Simulator(const QStringList &options) {
+        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvik16-sim"),
+                       options);
+        if (!process_.waitForStarted(5000))
+            qFatal("tarvik16-sim did not start: %s", qPrintable(process_.errorString()));
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
+        path_ = QString::fromLocal8Bit(process_.readLine().trimmed());
+    }
+    ~Simulator() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(3000);
+    }
+
+    const QString &path() const { return path_; }
+
+  private:
+    QProcess process_;
+    QString path_;
+};
+
 // The 26 lines a full parameter send puts on the wire, with one Windows-1252 letter that a
 // line losing its eighth bit would change.
 QByteArray parameterLines() {
@@ -109,6 +136,15 @@ QByteArray parameterLines() {
     for (const char *line : lines)
         bytes += QByteArray(line) + "\r\n";
     return bytes;
+}
+
+// Reads until the reply holds "OK" CR LF or the line stays quiet for a while.
+QByteArray replyTo(QtSerialPort &port, const QByteArray &request) {
+    port.write(request);
+    QByteArray reply;
+    while (!reply.contains("OK\r\n") && port.waitForInput(2000))
+        reply += port.readAll();
+    return reply;
 }
 
 Failure failureOf(const std::function<void()> &action) {
@@ -145,6 +181,10 @@ class QtSerialPortTest : public QObject {
     void deniedDeviceNamesItsGroup();
     void modemLines_data();
     void modemLines();
+    void simulatorAnswersAndKeepsValues();
+    void simulatorReceivesTheSendByteExact();
+    void simulatorFaults_data();
+    void simulatorFaults();
 
   private:
     QTemporaryDir dir_;
@@ -516,6 +556,130 @@ void QtSerialPortTest::modemLines() {
     port.write("x");
     port.close();
     QCOMPARE(line.receive(1), QByteArray("x"));
+}
+
+void QtSerialPortTest::simulatorAnswersAndKeepsValues() {
+    Simulator simulator({});
+    qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
+    QtSerialPort port;
+    port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
+
+    const QByteArray version = replyTo(port, "V:\r\n");
+    QVERIFY2(version.contains("Relais") && version.endsWith("OK\r\n"), version.constData());
+
+    const QByteArray defaults = replyTo(port, "@:\r\n");
+    for (const char *entry :
+         {"\r\nA=800\r\n", "\r\nC=QZ7RTM\r\n", "\r\nK6=5797\r\n", "\r\nN=*\r\n", "\r\nR=3\r\n",
+          "\r\nT=AURORA  \r\n", "\r\nX=11111111\r\n", "\r\nY=00000000\r\nOK\r\n"})
+        QVERIFY2(defaults.contains(entry), entry);
+
+    port.write("A:1200;\r\nK:3,1234;\r\nC:OK1AB ;\r\nR:150;\r\nX:240;\r\nY:5;\r\n");
+    const QByteArray changed = replyTo(port, "@:\r\n");
+    for (const char *entry : {"\r\nA=1200\r\n", "\r\nK3=1234\r\n", "\r\nC=OK1AB \r\n",
+                              "\r\nR=15\r\n", "\r\nX=11110000\r\n", "\r\nY=00000101\r\n"})
+        QVERIFY2(changed.contains(entry), entry);
+    port.close();
+}
+
+void QtSerialPortTest::simulatorReceivesTheSendByteExact() {
+    const QString log = dir_.filePath(QStringLiteral("sim.log"));
+    Simulator simulator({QStringLiteral("--log"), log});
+    qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
+    QtSerialPort port;
+    port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
+    const QByteArray sent = parameterLines() + "L:;\r\nS:;\r\n";
+    port.write(sent);
+    port.close();
+
+    const auto logText = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY(logText().contains("\nev stored"));
+    QByteArray received;
+    QByteArray stored;
+    for (const QByteArray &entry : logText().split('\n')) {
+        if (entry.startsWith("rx "))
+            received += QByteArray::fromHex(entry.split(' ').value(1));
+        if (entry.startsWith("ev stored"))
+            stored = entry;
+    }
+    QCOMPARE(received, sent);
+    QVERIFY2(stored.contains(" U=\xC4RGERNIS X=255 Y=0"), stored.constData());
+}
+
+void QtSerialPortTest::simulatorFaults_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("ok");      // the reply ends with OK
+    QTest::addColumn<bool>("okSplit"); // O and K come in separate reads
+    QTest::addColumn<int>("minReads"); // reads it takes at least
+    QTest::addColumn<int>("minBytes");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QByteArray>("part"); // a text the reply holds
+    QTest::addColumn<bool>("lost");       // the line vanishes
+
+    const QByteArray v = "V:\r\n";
+    QTest::newRow("silent") << QStringList{"--silent"} << v << false << false << 0 << 0 << 0
+                            << QByteArray() << false;
+    QTest::newRow("slow") << QStringList{"--slow", "3"} << v << true << false << 5 << 10 << 100
+                          << QByteArray("Relais") << false;
+    QTest::newRow("split") << QStringList{"--split"} << v << true << true << 2 << 10 << 100
+                           << QByteArray("Relais") << false;
+    QTest::newRow("garbage") << QStringList{"--garbage"} << v << false << false << 1 << 1 << 1000
+                             << QByteArray() << false;
+    QTest::newRow("overlong") << QStringList{"--overlong"} << v << false << false << 1
+                              << 64 * 1024 + 1 << 1000000 << QByteArray() << false;
+    QTest::newRow("hangup") << QStringList{"--hangup-after", "20"} << QByteArray("@:\r\n") << false
+                            << false << 0 << 0 << 20 << QByteArray() << true;
+    QTest::newRow("Czech callsign")
+        << QStringList{"--callsign", "OK1ABC"} << QByteArray("@:\r\n") << true << false << 1 << 100
+        << 1000 << QByteArray("\r\nC=OK1ABC\r\n") << false;
+}
+
+void QtSerialPortTest::simulatorFaults() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, request);
+    QFETCH(bool, ok);
+    QFETCH(bool, okSplit);
+    QFETCH(int, minReads);
+    QFETCH(int, minBytes);
+    QFETCH(int, maxBytes);
+    QFETCH(QByteArray, part);
+    QFETCH(bool, lost);
+
+    Simulator simulator(options);
+    qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
+    QtSerialPort port;
+    port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
+    port.write(request);
+
+    QList<QByteArray> reads;
+    QByteArray reply;
+    bool vanished = false;
+    try {
+        while (!reply.endsWith("OK\r\n") && reply.size() <= maxBytes && port.waitForInput(400)) {
+            reads << port.readAll();
+            reply += reads.last();
+        }
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.number(), error::DeviceIo);
+        vanished = true;
+    }
+    port.close();
+
+    QCOMPARE(vanished, lost);
+    QCOMPARE(reply.endsWith("OK\r\n"), ok);
+    QVERIFY2(ok || !reply.contains("OK"), reply.left(200).constData());
+    QVERIFY2(reads.size() >= minReads, QByteArray::number(reads.size()).constData());
+    QVERIFY2(reply.size() >= minBytes && reply.size() <= maxBytes,
+             QByteArray::number(reply.size()).constData());
+    QVERIFY(reply.contains(part));
+    bool sawSplit = false;
+    for (qsizetype i = 0; i + 1 < reads.size(); ++i)
+        sawSplit |= reads[i].endsWith('O') && reads[i + 1].startsWith('K');
+    if (okSplit)
+        QVERIFY(sawSplit);
 }
 
 QTEST_GUILESS_MAIN(QtSerialPortTest)
