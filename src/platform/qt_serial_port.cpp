@@ -149,7 +149,7 @@ void QtSerialPort::close() {
 // would otherwise hang the program.
 qint64 QtSerialPort::deliverQueuedBytes() {
     using namespace std::chrono;
-    const qint64 queued = port_.bytesToWrite() + unsentDriverBytes(port_.handle());
+    const qint64 queued = port_.bytesToWrite() + unsentDriverBytes(port_);
     // Ten bits a byte on the line: start bit, eight data bits, stop bit.
     const milliseconds lineTime(queued * 10 * 1000 / std::max(baudRate_, 1));
     const QDeadlineTimer deadline(closeMargin_ + lineTime);
@@ -158,7 +158,7 @@ qint64 QtSerialPort::deliverQueuedBytes() {
         port_.waitForBytesWritten(int(deadline.remainingTime()));
     qint64 unsent = 0;
     // The driver gives no signal when its queue runs empty, so it is asked until it is.
-    while ((unsent = port_.bytesToWrite() + unsentDriverBytes(port_.handle())) > 0 && !lost_ &&
+    while ((unsent = port_.bytesToWrite() + unsentDriverBytes(port_)) > 0 && !lost_ &&
            !deadline.hasExpired())
         std::this_thread::sleep_for(milliseconds(2));
     if (unsent > 0)

@@ -57,9 +57,9 @@ QString resolvedDevicePath(const QString &path) {
     return resolved.isEmpty() ? path : resolved;
 }
 
-qint64 unsentDriverBytes(qintptr handle) {
+qint64 unsentDriverBytes(const QSerialPort &port) {
     int count = 0;
-    if (ioctl(int(handle), TIOCOUTQ, &count) != 0)
+    if (ioctl(port.handle(), TIOCOUTQ, &count) != 0)
         return 0;
     return count;
 }
@@ -72,7 +72,7 @@ QString resolvedDevicePath(const QString &path) {
     return path;
 }
 
-qint64 unsentDriverBytes(qintptr) {
+qint64 unsentDriverBytes(const QSerialPort &) {
     return 0;
 }
 

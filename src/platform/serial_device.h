@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QSerialPort>
 #include <QString>
-#include <QtGlobal>
 
 namespace tarvik {
 
@@ -19,6 +19,6 @@ void checkSerialDevice(const QString &path);
 QString resolvedDevicePath(const QString &path);
 
 // How many bytes the driver still holds for sending; 0 where the platform cannot tell.
-qint64 unsentDriverBytes(qintptr handle);
+qint64 unsentDriverBytes(const QSerialPort &port);
 
 } // namespace tarvik

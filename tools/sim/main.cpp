@@ -1,10 +1,10 @@
 // tarvik16-sim: a simulated Tarvik controller on a pseudo-terminal, for trials and tests.
 //
 // It prints the device path of its end of the line on the first line of its output (and links
-// it to --link PATH), then answers the program's lines until it gets SIGTERM or SIGINT, or
-// until its standard input closes when that is a pipe (so it does not outlive a parent that
-// started it through one). Options for trials of the program's failure handling make it
-// answer wrongly or not at all.
+// it to --link PATH), then answers the program's lines until it gets SIGTERM, SIGINT or SIGHUP,
+// or until its standard input closes when that is a pipe (so it does not outlive a parent that
+// started it through one). Options for trials of the program's failure handling make it answer
+// wrongly or not at all.
 
 #include "controller.h"
 
@@ -301,6 +301,7 @@ int main(int argc, char **argv) {
     action.sa_handler = requestStop;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     const bool watchStdin = stdinIsPipe();
