@@ -512,9 +512,13 @@ void QtSerialPortTest::deniedDeviceNamesItsGroup() {
     ::close(pipeEnds[0]);
     int exitStatus = 0;
     waitpid(child, &exitStatus, 0);
-    QVERIFY2(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0, "child failed to run");
+    QVERIFY2(WIFEXITED(exitStatus), "child failed to run");
+    if (WEXITSTATUS(exitStatus) == 3)
+        QSKIP("this machine does not let root become another user");
+    QCOMPARE(WEXITSTATUS(exitStatus), 0);
 
     const group *owner = getgrgid(status.st_gid);
+    QVERIFY(owner);
     const QString reason = QString::fromUtf8(report);
     QVERIFY2(reason.startsWith(QStringLiteral("%1 ").arg(error::PermissionDenied)),
              qPrintable(reason));
