@@ -34,9 +34,12 @@ class SerialPort {
     // Drops everything received and not yet read.
     virtual void clearInput() = 0;
     // Waits until input arrives (true) or timeoutMs passes (false), letting the windows handle
-    // their events meanwhile and using no CPU while nothing happens. A port error throws.
+    // their events meanwhile and using no CPU while nothing happens. A port error throws, once:
+    // a port whose far end vanished closes itself, and later calls throw PortNotOpen.
     virtual bool waitForInput(int timeoutMs) = 0;
-    // Lets every queued byte reach the line, then closes. Closing a closed port does nothing.
+    // Lets every queued byte reach the line, then closes. Throws when bytes could not be
+    // delivered (a blocked line, a vanished far end), so that their loss is reported; the port
+    // is closed all the same. Closing a closed port does nothing.
     virtual void close() = 0;
 };
 
