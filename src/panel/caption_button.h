@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QPushButton>
+#include "common/wrapping_button.h"
 
 namespace tarvik {
 
-// A command button whose caption wraps on its face at blanks, as the panel's captions were
-// written for, and that tells of a press of the right mouse button (a plain QPushButton
-// reacts to the left one only).
-class CaptionButton : public QPushButton {
+// An output button: wraps its caption like every command button, and tells of a press of the
+// right mouse button (a plain button reacts to the left one only).
+class CaptionButton : public WrappingButton {
     Q_OBJECT
 
   public:
-    using QPushButton::QPushButton;
+    using WrappingButton::WrappingButton;
 
   signals:
     void rightPressed();
 
   protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace tarvik

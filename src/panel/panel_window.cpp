@@ -6,7 +6,7 @@
 #include "common/key_filter.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
-#include "panel/twips.h"
+#include "common/twips.h"
 #include "platform/prompts.h"
 
 #include <QApplication>

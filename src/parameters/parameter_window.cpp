@@ -64,10 +64,6 @@ void makeDisplayOnly(QLineEdit *box, QColor colour) {
     box->setPalette(palette);
 }
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {twips(left), twips(top), twips(width), twips(height)};
-}
-
 const Parameter *parameterOfBox(const QString &name) {
     for (const Parameter &parameter : parameterTable())
         if (parameter.box == name)
@@ -88,7 +84,7 @@ ParameterWindow::ParameterWindow(Prompts &prompts)
     : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
-    setFixedSize(twips(10440), twips(7740));
+    setFixedSize(twipsToPixels(10440), twipsToPixels(7740));
     // The design's font is narrow; its longest captions need a condensed one here.
     QFont narrow = font();
     narrow.setPixelSize(11);
