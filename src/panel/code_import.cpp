@@ -1,0 +1,33 @@
+#include "panel/code_import.h"
+
+#include "common/blanks.h"
+#include "common/failure.h"
+#include "common/field_reader.h"
+
+namespace tarvik {
+
+QList<CodeImportStep> codeImportSteps(const QByteArray &windows1252Bytes) {
+    QList<CodeImportStep> steps;
+    FieldReader reader(windows1252Bytes);
+    while (!reader.atEnd()) {
+        const QString field = trimBlanks(reader.readText());
+        if (field.size() < 2 || field[1] != QLatin1Char(':'))
+            continue;
+        const QString tag = field.left(2).toUpper();
+        if (tag == QLatin1String("N:")) {
+            steps.append({QStringLiteral("dtmf_start"), field.mid(2, 1).remove(QLatin1Char(' '))});
+            continue;
+        }
+        const QChar number = field.size() > 2 ? field[2] : QChar();
+        if (tag != QLatin1String("K:") || number < QLatin1Char('1') || number > QLatin1Char('6'))
+            continue;
+        try {
+            steps.append({QStringLiteral("Code") + number, trimBlanks(reader.readText()).left(4)});
+        } catch (const Failure &failure) {
+            steps.append({{}, {}, failure.number()});
+        }
+    }
+    return steps;
+}
+
+} // namespace tarvik
