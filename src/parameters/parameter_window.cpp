@@ -1,0 +1,355 @@
+#include "parameters/parameter_window.h"
+
+#include "common/failure.h"
+#include "common/key_filter.h"
+#include "common/twips.h"
+#include "common/wrapping_button.h"
+#include "parameters/flag_bytes.h"
+#include "parameters/focus_leave_guard.h"
+#include "parameters/leave_checks.h"
+#include "parameters/parameter_table.h"
+#include "platform/prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvik {
+
+// Where a box stands, in twips: its column, its row and its width; the unit label sits on the
+// box's row unless it has a row of its own.
+struct ParameterWindow::Place {
+    QString name;
+    int column;
+    int top;
+    int width = 735;
+    int height = 285;
+    int unitTop = -1;
+};
+
+namespace {
+
+constexpr int kLeft = 0;
+constexpr int kMiddle = 1;
+
+// Per column: where its labels begin, where its boxes and its unit labels stand.
+constexpr int kLabelLeft[] = {60, 3600};
+constexpr int kBoxLeft[] = {2160, 5280};
+constexpr int kUnitLeft[] = {2880, 6000};
+constexpr int kUnitWidth = 720;
+constexpr int kLabelGap = 60;
+constexpr int kUnitIndent = 3; // pixels between a box and its unit's text
+
+const QColor kVersionColour(255, 128, 128);
+
+void fillBackground(QWidget *widget, QColor colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// A box the program writes and the operator only reads: greyed and never focused, on its own
+// colour, its text dimmed but still legible on it.
+void makeDisplayOnly(QLineEdit *box, QColor colour) {
+    box->setEnabled(false);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
+    box->setPalette(palette);
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+const OtherBox &otherBox(const QString &name) {
+    for (const OtherBox &box : otherBoxes())
+        if (box.name == name)
+            return box;
+    throw Failure(error::Internal, name);
+}
+
+} // namespace
+
+ParameterWindow::ParameterWindow(Prompts &prompts, QWidget *parent)
+    : QWidget(parent), prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
+    setObjectName(u"Form2"_s);
+    setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
+    setFixedSize(twips(10440), twips(7740));
+    // The design's font is narrow; its longest captions need a condensed one here.
+    QFont narrow = font();
+    narrow.setPixelSize(11);
+    narrow.setStretch(QFont::Condensed);
+    setFont(narrow);
+
+    // Created column by column, top to bottom, which gives the order of Tab.
+    const std::vector<Place> places{
+        {u"PA"_s, kLeft, 240},
+        {u"PB"_s, kLeft, 600},
+        {u"PC"_s, kLeft, 960, 855},
+        {u"PD"_s, kLeft, 1320},
+        {u"PE"_s, kLeft, 1680},
+        {u"PF"_s, kLeft, 2040},
+        {u"PG"_s, kLeft, 2400},
+        {u"PH"_s, kLeft, 2760},
+        {u"PI"_s, kLeft, 3120},
+        {u"PJ"_s, kLeft, 3480},
+        {u"PK1"_s, kLeft, 3840},
+        {u"PK2"_s, kLeft, 4200},
+        {u"PK3"_s, kLeft, 4560},
+        {u"PK4"_s, kLeft, 4920},
+        {u"PK5"_s, kLeft, 5280},
+        {u"PK6"_s, kLeft, 5640},
+        {u"PM"_s, kMiddle, 240},
+        {u"PN"_s, kMiddle, 600},
+        {u"PO"_s, kMiddle, 960},
+        {u"PQ"_s, kMiddle, 1320},
+        {u"PP"_s, kMiddle, 1680},
+        {u"PR"_s, kMiddle, 2040, 735, 285, 2160},
+        {u"PT"_s, kMiddle, 2400, 1095},
+        {u"PU"_s, kMiddle, 2760, 1095},
+        {u"Version"_s, kMiddle, 3120, 1095},
+        {u"PX"_s, kMiddle, 3480},
+        {u"PY"_s, kMiddle, 3840},
+        {u"PW"_s, kMiddle, 4200},
+        {u"PP1"_s, kMiddle, 4560},
+        {u"schnittstelle"_s, kMiddle, 5040, 975, 315},
+    };
+    for (const Place &place : places) {
+        bool isParameter = false;
+        for (const Parameter &parameter : parameterTable())
+            if (parameter.box == place.name) {
+                addParameterBox(parameter, place);
+                isParameter = true;
+            }
+        if (isParameter)
+            continue;
+        if (place.name == u"schnittstelle"_s) {
+            addPortBox(place);
+            continue;
+        }
+        const OtherBox &other = otherBox(place.name);
+        QLineEdit *box = addLineBox(other.name, other.caption, {}, place);
+        box->setText(other.defaultText);
+        if (other.name == u"Version"_s) {
+            makeDisplayOnly(box, kVersionColour);
+            controls_.Version = box;
+        } else {
+            (other.name == u"PW"_s ? controls_.PW : controls_.PP1) = box;
+        }
+    }
+    addReceiveBox();
+    addFileNameBox();
+    addFlagFrames();
+    addButtons();
+}
+
+void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &place) {
+    QLineEdit *box = addLineBox(parameter.box, parameter.caption, parameter.unit, place);
+    if (parameter.maxLength > 0)
+        box->setMaxLength(parameter.maxLength);
+    box->setText(parameter.defaultText);
+    if (parameter.dtmfKeys)
+        DtmfKeyFilter::install(box);
+    boxes_.insert(parameter.key, box);
+    switch (parameter.check) {
+    case LeaveCheck::None:
+        break;
+    case LeaveCheck::Range:
+    case LeaveCheck::GreaterThanF:
+        leaveGuard_->guard(box, [this, &parameter] { return leaveCheck(parameter); });
+        break;
+    case LeaveCheck::NotEditable:
+        for (const FlagByte &flagByte : flagBytes())
+            if (flagByte.valueBox == parameter.box)
+                makeDisplayOnly(box, QColor(flagByte.colour));
+        break;
+    }
+}
+
+QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &caption,
+                                       const QString &unit, const Place &place) {
+    addLabel(caption, place);
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
+    if (!unit.isEmpty()) {
+        auto *label = new QLabel(unit, this);
+        label->setIndent(kUnitIndent);
+        label->setGeometry(twipsRect(kUnitLeft[place.column],
+                                     place.unitTop < 0 ? place.top : place.unitTop, kUnitWidth,
+                                     place.height));
+    }
+    return box;
+}
+
+void ParameterWindow::addLabel(const QString &caption, const Place &place) {
+    const int left = kLabelLeft[place.column];
+    auto *label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(
+        twipsRect(left, place.top, kBoxLeft[place.column] - kLabelGap - left, place.height));
+}
+
+void ParameterWindow::addPortBox(const Place &place) {
+    const OtherBox &other = otherBox(place.name);
+    addLabel(other.caption, place);
+    auto *box = new QComboBox(this);
+    box->setObjectName(other.name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems({u"COM1"_s, u"COM2"_s});
+    box->setEditText(other.defaultText);
+    box->setToolTip(other.tooltip);
+    box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
+    controls_.schnittstelle = box;
+}
+
+void ParameterWindow::addReceiveBox() {
+    auto *box = new QPlainTextEdit(this);
+    box->setObjectName(otherBox(u"receive"_s).name);
+    box->setReadOnly(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setGeometry(twipsRect(3240, 5520, 3135, 975));
+    controls_.receive = box;
+}
+
+void ParameterWindow::addFileNameBox() {
+    const OtherBox &other = otherBox(u"dateiname"_s);
+    auto *label = new QLabel(other.caption, this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setWordWrap(true);
+    label->setGeometry(twipsRect(0, 6600, 1560 - kLabelGap, 375));
+    auto *box = new QLineEdit(this);
+    box->setObjectName(other.name);
+    box->setReadOnly(true);
+    box->setText(other.defaultText);
+    box->setToolTip(other.tooltip);
+    box->setGeometry(twipsRect(1560, 6600, 8775, 375));
+    controls_.dateiname = box;
+}
+
+void ParameterWindow::addFlagFrames() {
+    const int frameTops[] = {120, 3360};
+    for (const FlagByte &flagByte : flagBytes()) {
+        const int frameTop = frameTops[flagByte.number - 1];
+        auto *frame = new QGroupBox(flagByte.caption, this);
+        frame->setObjectName(flagByte.frame);
+        frame->setGeometry(twipsRect(6720, frameTop, 3615, 3255));
+        fillBackground(frame, QColor(flagByte.colour));
+        for (int bit = 0; bit < 8; ++bit) {
+            auto *box = new QCheckBox(flagByte.boxes[bit].caption, frame);
+            box->setObjectName(flagByte.boxName(bit));
+            // In the frame: the window's 6840 and 360 + 360 * bit less the frame's own place.
+            box->setGeometry(twipsRect(6840 - 6720, 360 * (bit + 1) - 120, 3015, 375));
+            box->setChecked(flagByte.defaultChecked);
+            connect(box, &QCheckBox::toggled, this,
+                    [this, number = flagByte.number] { berechneflag(number); });
+            flagBoxes_[flagByte.number - 1][bit] = box;
+        }
+    }
+}
+
+void ParameterWindow::addButtons() {
+    struct ButtonSpec {
+        QPushButton *Buttons::*member;
+        QString name;
+        int left;
+        int width;
+        QString caption;
+        QString tooltip;
+    };
+    const ButtonSpec specs[] = {
+        {&Buttons::Datei_lesen, u"Datei_lesen"_s, 0, 1455, u"Parameter aus Datei lesen"_s,
+         u"Die  Parameter werdenaus einer Datei eingelesen"_s},
+        {&Buttons::Daten_aus_Tarvik, u"Daten_aus_Tarvik"_s, 1560, 1455,
+         u"Parameter aus Tarvik lesen"_s,
+         u"Die Parameter werden aus der Tarvik ausgelesen und angezeigt"_s},
+        {&Buttons::Daten_in_Datei_speichern, u"Daten_in_Datei_speichern"_s, 3120, 1455,
+         u"Parameter in Datei speichern"_s,
+         u"Die angezeigten Parameter werden in einer Datei gespiechert"_s},
+        {&Buttons::Daten_in_Tarvik_speichern, u"Daten_in_Tarvik_speichern"_s, 4680, 1695,
+         u"Parameter nach Tarvik senden"_s, u"Alle Parameter werden an Tarvik gesendet"_s},
+        {&Buttons::Command5, u"Command5"_s, 6480, 855, u"Versions- abfrage"_s,
+         u"Der Softwarestand von Tarvik wird abgefragt"_s},
+        {&Buttons::Command7, u"Command7"_s, 7440, 1695, u"Daten in Tarvik speichern"_s,
+         u"Es wird das L und S-Kommando an Tarvik gesendet"_s},
+        {&Buttons::Command8, u"Command8"_s, 9240, 855, u"Ende"_s, u"Fenster wird geschlossen"_s},
+    };
+    for (const ButtonSpec &spec : specs) {
+        auto *button = new WrappingButton(spec.caption, this);
+        button->setObjectName(spec.name);
+        button->setToolTip(spec.tooltip);
+        button->setGeometry(twipsRect(spec.left, 7200, spec.width, 495));
+        buttons_.*spec.member = button;
+    }
+    connect(buttons_.Command8, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool ParameterWindow::leaveCheck(const Parameter &parameter) {
+    const std::optional<QString> failure =
+        leaveCheckFailure(parameter, text(parameter.key), text(u"F"_s));
+    if (failure)
+        prompts_.critical(*failure);
+    return !failure;
+}
+
+QLineEdit *ParameterWindow::box(const QString &key) const {
+    QLineEdit *box = boxes_.value(key);
+    if (!box)
+        throw Failure(error::Internal, u"Kein Parameter %1"_s.arg(key));
+    return box;
+}
+
+QString ParameterWindow::text(const QString &key) const {
+    return box(key)->text();
+}
+
+void ParameterWindow::setText(const QString &key, const QString &text) {
+    box(key)->setText(text);
+}
+
+QCheckBox *ParameterWindow::flagBox(int byte, int value) const {
+    for (int bit = 0; bit < 8; ++bit)
+        if (value == 1 << bit && (byte == 1 || byte == 2))
+            return flagBoxes_[byte - 1][bit];
+    throw Failure(error::Internal, u"Kein Flag %1_%2"_s.arg(byte).arg(value));
+}
+
+void ParameterWindow::flag1_bin(const QString &bits) {
+    flag_bin(1, bits);
+}
+
+void ParameterWindow::flag2_bin(const QString &bits) {
+    flag_bin(2, bits);
+}
+
+void ParameterWindow::berechneflag1() {
+    berechneflag(1);
+}
+
+void ParameterWindow::berechneflag2() {
+    berechneflag(2);
+}
+
+void ParameterWindow::flag_bin(int byte, const QString &bits) {
+    const FlagStates states = bitTextStates(bits);
+    for (int bit = 0; bit < 8; ++bit)
+        flagBoxes_[byte - 1][bit]->setChecked(states[bit]);
+}
+
+void ParameterWindow::berechneflag(int byte) {
+    FlagStates states{};
+    for (int bit = 0; bit < 8; ++bit)
+        states[bit] = flagBoxes_[byte - 1][bit]->isChecked();
+    setText(flagBytes()[byte - 1].key, QString::number(flagByteValue(states)));
+    repaint();
+}
+
+} // namespace tarvik

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tarvik {
+
+class FocusLeaveGuard;
+class Prompts;
+struct Parameter;
+
+// The parameter window "Form2": each of the controller's 26 parameters lives only as the text
+// of its box here, and the operations that read, send, save and load the set work on these
+// boxes directly. The sixteen flag check boxes keep PX and PY equal to their bytes' values.
+// Leaving PA, PB, PR or PQ with a value out of bounds is refused with a message.
+//
+// The six operation buttons are placed but not connected; their operations connect to their
+// clicked() signals. "Ende" (Command8) closes the window.
+class ParameterWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ParameterWindow(Prompts &prompts, QWidget *parent = nullptr);
+
+    Prompts &prompts() const { return prompts_; }
+
+    // The box of a parameter by its key ("A", "K1", "X"); throws Failure(51) for a key that
+    // is not in the parameter table.
+    QLineEdit *box(const QString &key) const;
+    QString text(const QString &key) const;
+    // Puts a text into a box as the program does: cut to the box's maximum length without a
+    // message, neither filtered nor checked.
+    void setText(const QString &key, const QString &text);
+
+    struct Buttons {
+        QPushButton *Datei_lesen;
+        QPushButton *Daten_aus_Tarvik;
+        QPushButton *Daten_in_Datei_speichern;
+        QPushButton *Daten_in_Tarvik_speichern;
+        QPushButton *Command5;
+        QPushButton *Command7;
+        QPushButton *Command8;
+    };
+    const Buttons &buttons() const { return buttons_; }
+
+    // The boxes outside the parameter set.
+    struct Controls {
+        QLineEdit *PW;
+        QLineEdit *PP1;
+        QLineEdit *Version;
+        QPlainTextEdit *receive;
+        QLineEdit *dateiname;
+        QComboBox *schnittstelle;
+    };
+    const Controls &controls() const { return controls_; }
+
+    // The check box of flag byte 1 or 2 with the given bit value (1, 2, 4 ... 128).
+    QCheckBox *flagBox(int byte, int value) const;
+
+    // Sets the eight check boxes of flag byte 1 (2) from a bit text, the box of value 1
+    // first; every box that changes updates PX (PY) at once.
+    void flag1_bin(const QString &bits);
+    void flag2_bin(const QString &bits);
+    // Puts the value of flag byte 1 (2), summed from its check boxes, into PX (PY) and
+    // redraws the window at once, so that the value shows while an operation still runs.
+    void berechneflag1();
+    void berechneflag2();
+
+  private:
+    struct Place;
+
+    void addParameterBox(const Parameter &parameter, const Place &place);
+    QLineEdit *addLineBox(const QString &name, const QString &caption, const QString &unit,
+                          const Place &place);
+    void addLabel(const QString &caption, const Place &place);
+    void addPortBox(const Place &place);
+    void addFileNameBox();
+    void addReceiveBox();
+    void addFlagFrames();
+    void addButtons();
+    bool leaveCheck(const Parameter &parameter);
+    void flag_bin(int byte, const QString &bits);
+    void berechneflag(int byte);
+
+    Prompts &prompts_;
+    FocusLeaveGuard *leaveGuard_;
+    QHash<QString, QLineEdit *> boxes_;
+    Buttons buttons_{};
+    Controls controls_{};
+    std::array<std::array<QCheckBox *, 8>, 2> flagBoxes_{};
+};
+
+} // namespace tarvik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+
+namespace tarvik {
+
+class ParameterWindow;
+class Prompts;
+
+// Shows the one parameter window: a new one, with every box at its default, when none is
+// open (the window is discarded when it closes), else the open one, raised with its entries
+// unchanged. Neither window is modal; closing the panel leaves it open.
+class ParameterWindowOpener {
+  public:
+    explicit ParameterWindowOpener(Prompts &prompts);
+    ~ParameterWindowOpener();
+    ParameterWindowOpener(const ParameterWindowOpener &) = delete;
+    ParameterWindowOpener &operator=(const ParameterWindowOpener &) = delete;
+
+    void show();
+    // The open window, or nullptr.
+    ParameterWindow *window() const { return window_; }
+
+  private:
+    Prompts &prompts_;
+    QPointer<ParameterWindow> window_;
+};
+
+} // namespace tarvik
