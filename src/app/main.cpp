@@ -1,12 +1,17 @@
+#include "panel/panel_startup.h"
+#include "panel/panel_window.h"
+#include "platform/qt_prompts.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVIK16"));
-    QWidget panel;
-    panel.setObjectName(QStringLiteral("Form1"));
-    panel.setWindowTitle(QStringLiteral("DTMF-Steuerprogramm für Tarvik V1.6c   Version 0.2"));
+
+    tarvik::QtPrompts prompts;
+    tarvik::PanelWindow panel(prompts);
+    tarvik::loadPanel(panel, prompts);
+    panel.centreOnScreen();
     panel.show();
     return QApplication::exec();
 }

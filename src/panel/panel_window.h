@@ -1,0 +1,97 @@
+#pragma once
+
+#include "panel/access_code_file.h"
+#include "panel/button_labels.h"
+#include "panel/player.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace tarvik {
+
+class CaptionButton;
+class Prompts;
+
+// The remote-control panel `Form1`: the six function groups with their command buttons, the
+// access codes, the start character, the sequence display, the player settings and the row of
+// buttons below. Its controls are found by their object names.
+class PanelWindow : public QWidget, public PlayerControls {
+  public:
+    using CommandHandler = std::function<void(const QString &commandCode)>;
+    using Action = std::function<void()>;
+
+    explicit PanelWindow(Prompts &prompts, QWidget *parent = nullptr);
+
+    // Left click of a catalogue button: the button's command code.
+    void setCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
+    // Click of `parameter`: shows the parameter window.
+    void setParameterOpener(Action opener) { parameterOpener_ = std::move(opener); }
+    // Click of `Command62`: takes the codes from a parameter file.
+    void setCodeImporter(Action importer) { codeImporter_ = std::move(importer); }
+
+    void centreOnScreen();
+
+    // What the start-up gives to the controls. A value a control does not take throws
+    // Failure(380) and the control keeps its value; boxes keep only what their maximum length
+    // allows.
+    void setStartCharacter(const QString &text);
+    void setAccessCode(int group, const QString &text); // group 1 to 6
+    void setHighspeedValue(int value);                  // 0, 1 or 2 (greyed)
+    void setPauseValue(int value);                      // 1 to 10
+    void setPttValue(int value);                        // 0, 1 or 2 (greyed)
+    void setPortText(const QString &text);
+    void setOutputCaption(int order, const QString &caption); // order 0 to 5
+
+    AccessCodeSettings accessCodeSettings() const;
+    OutputCaptions outputCaptions() const;
+
+    // "Code abspeichern": writes the access-code file into the working directory.
+    void saveAccessCodes();
+    // Writes the button-label file from the six current output captions.
+    void button_speichern();
+
+    // PlayerControls
+    bool pttTicked() const override;
+    QString portText() const override;
+    bool highspeedTicked() const override;
+    int pauseValue() const override;
+    PanelEntries entries() const override;
+    QString sendText() const override;
+    void setSendText(const QString &text) override;
+    void repaint() override;
+
+  private:
+    void buildTopLine();
+    void buildFunctionGroups();
+    void buildCodeBoxes();
+    void buildSettingsLine();
+    void buildButtonLine();
+
+    void relabel(QPushButton *button);
+    void toggleCodeVisibility();
+
+    Prompts &prompts_;
+    CommandHandler commandHandler_;
+    Action parameterOpener_;
+    Action codeImporter_;
+
+    std::array<QLineEdit *, 6> codeBoxes_{};
+    std::array<CaptionButton *, 6> outputButtons_{};
+    QLineEdit *startBox_ = nullptr;
+    QLineEdit *sendBox_ = nullptr;
+    QCheckBox *highspeed_ = nullptr;
+    QScrollBar *pause_ = nullptr;
+    QCheckBox *ptt_ = nullptr;
+    QComboBox *port_ = nullptr;
+    QPushButton *hideButton_ = nullptr;
+};
+
+} // namespace tarvik

@@ -1,0 +1,143 @@
+#include "working_folder.h"
+#include "write_protection.h"
+
+#include "panel/panel_startup.h"
+#include "panel/panel_window.h"
+#include "platform/testing/recording_prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using tarvik::PanelWindow;
+using tarvik::testing::RecordingPrompts;
+
+namespace {
+
+const QByteArray kOldFile = "*\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n5\r\n0\r\nCOM1\r\n";
+
+void clickSave(PanelWindow &panel) {
+    QTest::mouseClick(panel.findChild<QPushButton *>("Command56"), Qt::LeftButton);
+}
+
+bool operator==(const tarvik::AccessCodeSettings &a, const tarvik::AccessCodeSettings &b) {
+    return a.startCharacter == b.startCharacter && a.accessCodes == b.accessCodes &&
+           a.highspeed == b.highspeed && a.pause == b.pause && a.ptt == b.ptt && a.port == b.port;
+}
+
+} // namespace
+
+class TestAccessCodeFile : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void saveWritesElevenLinesAndRestartRestoresThem();
+    void saveReplacesFileOfOtherLetterCase();
+    void failedSaveReportsOnceAndKeepsOldFile_data();
+    void failedSaveReportsOnceAndKeepsOldFile();
+};
+
+void TestAccessCodeFile::saveWritesElevenLinesAndRestartRestoresThem() {
+    WorkingFolder folder;
+    RecordingPrompts prompts;
+    PanelWindow panel(prompts);
+    tarvik::loadPanel(panel, prompts);
+    panel.show();
+
+    // Typed where the operator types, set where only a program can put such a text.
+    auto *code2 = panel.findChild<QLineEdit *>("Code2");
+    code2->clear();
+    QTest::keyClicks(code2, "12AB");
+    panel.setStartCharacter("#");
+    panel.setAccessCode(1, " 9 ");
+    panel.setAccessCode(5, QString::fromUtf8("Äß"));
+    panel.setAccessCode(6, "");
+    panel.setHighspeedValue(2);
+    panel.setPauseValue(10);
+    QTest::mouseClick(panel.findChild<QCheckBox *>("PTT"), Qt::LeftButton);
+    panel.findChild<QComboBox *>("Rs232")->setEditText(QString::fromUtf8(" COM2, Bü "));
+    clickSave(panel);
+
+    QCOMPARE(prompts.messages.size(), 0);
+    QCOMPARE(folder.entries(), QStringList{"DTMF_CODE.INI"});
+    QCOMPARE(folder.read("DTMF_CODE.INI"),
+             QByteArray("#\r\n9\r\n12AB\r\n6275\r\n6277\r\n\xc4\xdf\r\n\r\n2\r\n10\r\n1\r\n"
+                        "\"COM2, B\xfc\"\r\n"));
+
+    RecordingPrompts restartPrompts;
+    PanelWindow restarted(restartPrompts);
+    tarvik::loadPanel(restarted, restartPrompts);
+    QCOMPARE(restartPrompts.messages.size(), 0);
+    tarvik::AccessCodeSettings expected = panel.accessCodeSettings();
+    expected.accessCodes[0] = "9";
+    expected.port = QString::fromUtf8("COM2, Bü");
+    QVERIFY(restarted.accessCodeSettings() == expected);
+}
+
+void TestAccessCodeFile::saveReplacesFileOfOtherLetterCase() {
+    WorkingFolder folder;
+    folder.write("dtmf_code.ini", kOldFile);
+    RecordingPrompts prompts;
+    PanelWindow panel(prompts);
+    tarvik::loadPanel(panel, prompts);
+    panel.setAccessCode(3, "7777");
+    clickSave(panel);
+
+    QCOMPARE(prompts.messages.size(), 0);
+    QCOMPARE(folder.entries(), QStringList{"dtmf_code.ini"});
+    QCOMPARE(folder.read("dtmf_code.ini"),
+             QByteArray("*\r\n1\r\n2\r\n7777\r\n4\r\n5\r\n6\r\n0\r\n5\r\n0\r\nCOM1\r\n"));
+}
+
+void TestAccessCodeFile::failedSaveReportsOnceAndKeepsOldFile_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("name taken by a folder") << "folder";
+    QTest::newRow("write-protected file") << "protected file";
+    QTest::newRow("write-protected working folder") << "protected folder";
+}
+
+void TestAccessCodeFile::failedSaveReportsOnceAndKeepsOldFile() {
+    QFETCH(QString, obstacle);
+    WorkingFolder folder;
+    if (obstacle == "folder") {
+        QVERIFY(QDir(folder.root()).mkdir("DTMF_CODE.INI"));
+    } else {
+        folder.write("DTMF_CODE.INI", kOldFile);
+    }
+
+    RecordingPrompts prompts;
+    PanelWindow panel(prompts);
+    panel.setAccessCode(1, "9999");
+
+    std::optional<WriteProtection> protection;
+    if (obstacle == "protected file")
+        protection.emplace(folder.path("DTMF_CODE.INI"));
+    else if (obstacle == "protected folder")
+        protection.emplace(folder.root());
+    if (protection && !protection->active())
+        QSKIP("Neither the immutable flag nor read-only permissions protect a file here.");
+
+    clickSave(panel);
+
+    QCOMPARE(prompts.log.size(), 1);
+    QCOMPARE(prompts.messages[0].icon, tarvik::Prompts::Icon::Critical);
+    QCOMPARE(prompts.messages[0].title, QStringLiteral("Problem"));
+    QCOMPARE(firstLines(prompts.criticalTexts()),
+             QStringList{QStringLiteral("Fehler im Modul Code-Speichern")});
+    QVERIFY(prompts.messages[0].text.contains("DTMF_CODE.INI"));
+    protection.reset();
+    if (obstacle == "folder") {
+        QVERIFY(QFileInfo(folder.path("DTMF_CODE.INI")).isDir());
+        QCOMPARE(folder.entries(), QStringList{"DTMF_CODE.INI"});
+    } else {
+        QCOMPARE(folder.read("DTMF_CODE.INI"), kOldFile);
+        QCOMPARE(folder.entries(), QStringList{"DTMF_CODE.INI"});
+    }
+}
+
+QTEST_MAIN(TestAccessCodeFile)
+#include "tst_access_code_file.moc"
