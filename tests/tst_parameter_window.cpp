@@ -45,6 +45,21 @@ struct Shown {
     QCheckBox *flag(int byte, int value) const { return window.flagBox(byte, value); }
 };
 
+// Like the real message box: a window of its own takes the focus while the message shows.
+class FocusTakingPrompts : public RecordingPrompts {
+  public:
+    void message(Icon icon, const QString &title, const QString &text) override {
+        RecordingPrompts::message(icon, title, text);
+        QWidget box;
+        auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+        ok->setFocus();
+        box.show();
+        box.activateWindow();
+        tookFocus = QTest::qWaitForWindowActive(&box) && ok->hasFocus();
+    }
+    bool tookFocus = false;
+};
+
 void clickCheckBox(QCheckBox *box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
@@ -64,6 +79,7 @@ class ParameterWindowTest : public QObject {
     void backtabIsRefusedToo();
     void focusSetByProgramReturnsToAFailingBox();
     void leavingTheWindowRunsNoCheck();
+    void theMessageTakingTheFocusRunsNoSecondCheck();
     void flagBinSetsBoxesInOrderAndUpdatesTheValue();
     void flagBinCases_data();
     void flagBinCases();
@@ -306,7 +322,7 @@ void ParameterWindowTest::leavingTheWindowRunsNoCheck() {
     connect(shown.window.buttons().Command5, &QPushButton::clicked, [&clicks] { ++clicks; });
     shown.enter("A", "599");
 
-    QWidget panel;
+    QLineEdit panel;
     panel.show();
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
@@ -322,6 +338,26 @@ void ParameterWindowTest::leavingTheWindowRunsNoCheck() {
     QVERIFY(shown.window.close());
     QTest::qWait(20);
     QCOMPARE(shown.prompts.log.size(), 1);
+}
+
+void ParameterWindowTest::theMessageTakingTheFocusRunsNoSecondCheck() {
+    FocusTakingPrompts prompts;
+    ParameterWindow window(prompts);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.setText("Q", "1");
+    window.setText("A", "599");
+    window.box("A")->setFocus();
+
+    QTest::keyClick(window.box("A"), Qt::Key_Tab);
+    QVERIFY(prompts.tookFocus);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(20);
+
+    QCOMPARE(prompts.log, QStringList{critical(kPaMessage)});
+    QCOMPARE(focused(), window.box("A"));
 }
 
 void ParameterWindowTest::flagBinSetsBoxesInOrderAndUpdatesTheValue() {

@@ -1,7 +1,6 @@
 #include "parameters/focus_leave_guard.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -74,7 +73,7 @@ bool FocusLeaveGuard::eventFilter(QObject *watched, QEvent *event) {
     if (checking_ || restoring_)
         return false;
     if (event->type() == QEvent::FocusOut) {
-        focusOut(watched, static_cast<QFocusEvent *>(event));
+        focusOut(watched);
         return false;
     }
     // The box the window gives the focus back to, even while another window is active, so
@@ -112,22 +111,20 @@ bool FocusLeaveGuard::mayLeave(const Guarded &guarded) {
     return guarded.check();
 }
 
-void FocusLeaveGuard::focusOut(QObject *watched, const QFocusEvent *event) {
+void FocusLeaveGuard::focusOut(QObject *watched) {
     const Guarded *left = find(widgetOf(watched));
-    if (!left || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason)
+    if (!left)
         return;
-    const QWidget *next = QApplication::focusWidget();
-    if (!next || next == left->box || next->window() != window_)
-        return;
-    // Moves the guard let through pass again here; the check of any other move runs once the
-    // move is complete, and a failure takes the focus back.
+    // Once the move is complete: a move to another control of the window that the guard did
+    // not see beforehand is checked now and undone when the check fails. Moves the guard let
+    // through pass again; a focus that went to another window, or the closed window, is no
+    // move between controls.
     QMetaObject::invokeMethod(
         this,
         [this, box = QPointer<QWidget>(left->box)] {
             const Guarded *guarded = box ? find(box) : nullptr;
-            if (!guarded || !window_->isVisible() || window_->focusWidget() == box ||
-                mayLeave(*guarded))
+            const QWidget *now = window_->focusWidget();
+            if (!guarded || !window_->isVisible() || !now || now == box || mayLeave(*guarded))
                 return;
             const QScopedValueRollback<bool> restoring(restoring_, true);
             box->setFocus(Qt::OtherFocusReason);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-class QFocusEvent;
 class QWidget;
 
 namespace tarvik {
@@ -42,7 +41,7 @@ class FocusLeaveGuard : public QObject {
     const Guarded *find(const QWidget *box) const;
     bool movesFocusAway(QObject *watched, QEvent *event, const QWidget *box) const;
     bool mayLeave(const Guarded &guarded);
-    void focusOut(QObject *watched, const QFocusEvent *event);
+    void focusOut(QObject *watched);
 
     QWidget *window_;
     std::vector<Guarded> guarded_;

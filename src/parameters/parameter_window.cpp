@@ -68,6 +68,13 @@ QRect twipsRect(int left, int top, int width, int height) {
     return {twips(left), twips(top), twips(width), twips(height)};
 }
 
+const Parameter *parameterOfBox(const QString &name) {
+    for (const Parameter &parameter : parameterTable())
+        if (parameter.box == name)
+            return &parameter;
+    return nullptr;
+}
+
 const OtherBox &otherBox(const QString &name) {
     for (const OtherBox &box : otherBoxes())
         if (box.name == name)
@@ -77,8 +84,8 @@ const OtherBox &otherBox(const QString &name) {
 
 } // namespace
 
-ParameterWindow::ParameterWindow(Prompts &prompts, QWidget *parent)
-    : QWidget(parent), prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
+ParameterWindow::ParameterWindow(Prompts &prompts)
+    : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
     setFixedSize(twips(10440), twips(7740));
@@ -122,14 +129,10 @@ ParameterWindow::ParameterWindow(Prompts &prompts, QWidget *parent)
         {u"schnittstelle"_s, kMiddle, 5040, 975, 315},
     };
     for (const Place &place : places) {
-        bool isParameter = false;
-        for (const Parameter &parameter : parameterTable())
-            if (parameter.box == place.name) {
-                addParameterBox(parameter, place);
-                isParameter = true;
-            }
-        if (isParameter)
+        if (const Parameter *parameter = parameterOfBox(place.name)) {
+            addParameterBox(*parameter, place);
             continue;
+        }
         if (place.name == u"schnittstelle"_s) {
             addPortBox(place);
             continue;

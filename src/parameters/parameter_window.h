@@ -28,7 +28,8 @@ class ParameterWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit ParameterWindow(Prompts &prompts, QWidget *parent = nullptr);
+    // Always a window of its own, never a child of the panel: closing the panel leaves it open.
+    explicit ParameterWindow(Prompts &prompts);
 
     Prompts &prompts() const { return prompts_; }
 
