@@ -8,8 +8,9 @@ namespace {
 QStringList describe(const QList<tarvik::CodeImportStep> &steps) {
     QStringList lines;
     for (const auto &step : steps)
-        lines.append(step.box.isEmpty() ? QStringLiteral("error %1").arg(step.error)
-                                        : step.box + QLatin1Char('=') + step.text);
+        lines.append(step.error       ? QStringLiteral("error %1").arg(step.error)
+                     : step.group > 0 ? QStringLiteral("Code%1=%2").arg(step.group).arg(step.text)
+                                      : QStringLiteral("dtmf_start=") + step.text);
     return lines;
 }
 

@@ -15,16 +15,16 @@ QList<CodeImportStep> codeImportSteps(const QByteArray &windows1252Bytes) {
             continue;
         const QString tag = field.left(2).toUpper();
         if (tag == QLatin1String("N:")) {
-            steps.append({QStringLiteral("dtmf_start"), field.mid(2, 1).remove(QLatin1Char(' '))});
+            steps.append({0, field.mid(2, 1).remove(QLatin1Char(' '))});
             continue;
         }
         const QChar number = field.size() > 2 ? field[2] : QChar();
         if (tag != QLatin1String("K:") || number < QLatin1Char('1') || number > QLatin1Char('6'))
             continue;
         try {
-            steps.append({QStringLiteral("Code") + number, trimBlanks(reader.readText()).left(4)});
+            steps.append({number.digitValue(), trimBlanks(reader.readText()).left(4)});
         } catch (const Failure &failure) {
-            steps.append({{}, {}, failure.number()});
+            steps.append({0, {}, failure.number()});
         }
     }
     return steps;

@@ -9,7 +9,7 @@ namespace tarvik {
 // One step of taking the panel's start character and access codes from a parameter file:
 // a box of the panel gets a text, or reading a field failed.
 struct CodeImportStep {
-    QString box; // "dtmf_start", "Code1" to "Code6"; empty when the step failed
+    int group = 0; // 1 to 6: the access code of that group (`Code1` ...); 0: `dtmf_start`
     QString text;
     int error = 0; // the error number of a failed read, 0 when the step sets a box
     bool operator==(const CodeImportStep &) const = default;
