@@ -1,8 +1,17 @@
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_file.h"
+#include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_table.h"
+#include "parameters/parameter_window.h"
+#include "parameters/parameter_window_opener.h"
+#include "platform/testing/recording_prompts.h"
+#include "working_folder.h"
+#include "write_protection.h"
 
+#include <QCheckBox>
 #include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using tarvik::ParameterLoadStep;
@@ -59,6 +68,45 @@ const QByteArray kDefaultFile = "A:800;\r\nB:80;\r\nC:QZ7RTM;\r\nD:6000;\r\nE:36
                                 "K:2,5792;\r\nK:3,5793;\r\nK:4,5795;\r\nK:5,5796;\r\n"
                                 "K:6,5797;\r\nM:100;\r\nN:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\n"
                                 "R:30;\r\nT:AURORA  ;\r\nU:EINBRUCH;\r\nX:255;\r\nY:0;\r\n";
+
+// A parameter window with its file buttons connected, in a working folder of its own.
+struct Window {
+    WorkingFolder folder;
+    tarvik::testing::RecordingPrompts prompts;
+    tarvik::ParameterWindow window{prompts};
+
+    Window() { tarvik::connectParameterFileButtons(window); }
+
+    void save(const QString &answer) {
+        if (!answer.isNull())
+            prompts.fileAnswers.enqueue(answer);
+        window.buttons().Daten_in_Datei_speichern->click();
+    }
+    void load(const QString &answer) {
+        if (!answer.isNull())
+            prompts.fileAnswers.enqueue(answer);
+        window.buttons().Datei_lesen->click();
+    }
+    QString dateiname() const { return window.controls().dateiname->text(); }
+    BoxTexts texts() const {
+        BoxTexts texts;
+        for (const tarvik::Parameter &p : tarvik::parameterTable())
+            texts.insert(p.key, window.text(p.key));
+        return texts;
+    }
+    // The sixteen flag boxes as "0"/"1", flag byte 1 from its box of value 1 up, then byte 2.
+    QString flags() const {
+        QString states;
+        for (int byte = 1; byte <= 2; ++byte)
+            for (int value = 1; value <= 128; value *= 2)
+                states += window.flagBox(byte, value)->isChecked() ? u'1' : u'0';
+        return states;
+    }
+};
+
+QString info(const QString &text) {
+    return QStringLiteral("info|TARVIK16|") + text;
+}
 
 } // namespace
 
@@ -207,6 +255,196 @@ class ParameterFileTest : public QObject {
         QFETCH(QString, chosen);
         QFETCH(QString, name);
         QCOMPARE(tarvik::withTxtEnding(chosen), name);
+    }
+
+    void saveWritesTheBoxesUnderTheChosenName_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("ending appended") << "werte"
+                                         << "werte.txt";
+        QTest::newRow("TXT kept") << "werte.TXT"
+                                  << "werte.TXT";
+        QTest::newRow("Txt kept") << "werte.Txt"
+                                  << "werte.Txt";
+    }
+    void saveWritesTheBoxesUnderTheChosenName() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        Window w;
+        w.save(w.folder.path(chosen));
+        QCOMPARE(w.folder.read(saved), kDefaultFile);
+        QCOMPARE(w.folder.entries(), QStringList{saved});
+        QCOMPARE(w.dateiname(), w.folder.path(saved));
+        QCOMPARE(w.prompts.log, (QStringList{"save||" + QDir::currentPath(),
+                                             info("Daten wurden in " + w.folder.path(saved) +
+                                                  " abgespeichert!")}));
+        const QList<tarvik::FileFilter> txt{{"TXT (*.txt) ", "*.txt"}};
+        QCOMPARE(w.prompts.dialogFilters.value(0), txt);
+    }
+
+    void saveReplacesAnExistingFile() {
+        Window w;
+        w.folder.write("werte.txt", "alt\r\n");
+        w.window.setText("A", "1000");
+        w.save(w.folder.path("werte.txt"));
+        QVERIFY(w.folder.read("werte.txt").startsWith("A:1000;\r\nB:80;\r\n"));
+        QCOMPARE(w.folder.entries(), QStringList{"werte.txt"});
+    }
+
+    // A file that cannot be written: one report, no success message, nothing left behind.
+    void saveFailureIsReportedOnce_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("no such folder") << "fehlt/werte.txt"
+                                        << "Fehler im Modul Daten_in_Datei_speichern 76";
+        QTest::newRow("a folder in place of the file")
+            << "ordner.txt"
+            << "Fehler im Modul Daten_in_Datei_speichern 75";
+    }
+    void saveFailureIsReportedOnce() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, report);
+        Window w;
+        QVERIFY(QDir(w.folder.root()).mkdir("ordner.txt"));
+        w.save(w.folder.path(chosen));
+        QCOMPARE(firstLines(w.prompts.criticalTexts()), QStringList{report});
+        QCOMPARE(w.prompts.informationTexts(), QStringList());
+        QCOMPARE(w.folder.entries(), QStringList{"ordner.txt"});
+        QCOMPARE(w.dateiname(), w.folder.path(chosen));
+    }
+
+    void saveOntoAWriteProtectedFileKeepsIt() {
+        Window w;
+        w.folder.write("alt.txt", "A:900;\r\n");
+        WriteProtection protection(w.folder.path("alt.txt"));
+        if (!protection.active())
+            QSKIP("files cannot be write-protected here");
+        w.save(w.folder.path("alt.txt"));
+        QCOMPARE(firstLines(w.prompts.criticalTexts()),
+                 QStringList{"Fehler im Modul Daten_in_Datei_speichern 70"});
+        QCOMPARE(w.prompts.informationTexts(), QStringList());
+        QCOMPARE(w.folder.read("alt.txt"), QByteArray("A:900;\r\n"));
+    }
+
+    void cancelEmptiesTheNameAndDoesNothingElse() {
+        Window w;
+        w.window.setText("A", "1000");
+        w.save(QString());
+        QCOMPARE(w.dateiname(), QString());
+        w.window.controls().dateiname->setText("unbenannt");
+        w.load(QString());
+        QCOMPARE(w.dateiname(), QString());
+        QCOMPARE(w.prompts.log,
+                 (QStringList{"save||" + QDir::currentPath(), "open|" + QDir::currentPath()}));
+        QCOMPARE(w.folder.entries(), QStringList());
+        QCOMPARE(w.window.text("A"), QStringLiteral("1000"));
+    }
+
+    void saveThenLoadRestoresEveryBoxAndFlag() {
+        Window first;
+        const BoxTexts changed{{"A", "1200"},  {"B", "120"},   {"C", "DL0AB"}, {"D", "1"},
+                               {"E", "2"},     {"F", "3"},     {"G", "4"},     {"H", "5"},
+                               {"I", "6"},     {"J", "7"},     {"K1", "1234"}, {"K2", "A*#B"},
+                               {"K3", "0000"}, {"K4", "9876"}, {"K5", "4321"}, {"K6", "DDDD"},
+                               {"M", "8"},     {"N", "#"},     {"O", "D"},     {"P", "1000"},
+                               {"Q", "9"},     {"R", "150"},   {"T", "XY"},    {"U", "ALARM 1"}};
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            first.window.setText(it.key(), it.value());
+        first.window.flag1_bin("01011010");
+        first.window.flag2_bin("10100101");
+        first.save(first.folder.path("satz.txt"));
+
+        Window second;
+        second.load(first.folder.path("satz.txt"));
+        QCOMPARE(second.dateiname(), first.folder.path("satz.txt"));
+        QCOMPARE(second.flags(), first.flags());
+        const BoxTexts loaded = second.texts();
+        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+            QCOMPARE(it.value().trimmed(), first.window.text(it.key()).trimmed());
+        QCOMPARE(loaded.value("C"), QStringLiteral("DL0AB "));
+        QCOMPARE(second.prompts.log,
+                 (QStringList{"open|" + QDir::currentPath(), info("Daten komplett eingelesen")}));
+    }
+
+    void loadPutsValuesIntoTheBoxes() {
+        Window w;
+        w.folder.write("teil.txt", "a:16000;\r\nX:240;\r\nc:qz7ab;\r\nK:1\r\n12;\r\n");
+        w.load(w.folder.path("teil.txt"));
+        BoxTexts expected = defaultTexts();
+        expected["A"] = "1600";
+        expected["X"] = "240";
+        expected["C"] = "QZ7AB;";
+        expected["K1"] = "12;";
+        QCOMPARE(w.texts(), expected);
+        QCOMPARE(w.flags(), QStringLiteral("0000111100000000"));
+        QCOMPARE(w.prompts.criticalTexts(), QStringList());
+    }
+
+    // A fraction that rounds to the byte the boxes already hold changes no box; the value box
+    // still shows the byte, not the fraction.
+    void flagValueBoxShowsTheByte() {
+        Window w;
+        w.folder.write("bruch.txt", "X:254.6;\r\nY:0.4;\r\n");
+        w.load(w.folder.path("bruch.txt"));
+        QCOMPARE(w.window.text("X"), QStringLiteral("255"));
+        QCOMPARE(w.window.text("Y"), QStringLiteral("0"));
+        QCOMPARE(w.flags(), QStringLiteral("1111111100000000"));
+    }
+
+    // Failing steps are reported and the load goes on; its closing message follows.
+    void loadFailures_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("px");
+        QTest::newRow("flag value 300")
+            << QByteArray("X:300;\r\nA:900;\r\n") << "Fehler im Modul Datei_lesen 6"
+            << "0000000000000000"
+            << "0";
+        QTest::newRow("flag value 300 after a good one")
+            << QByteArray("Y:5;\r\nX:300;\r\nA:900;\r\n") << "Fehler im Modul Datei_lesen 6"
+            << "1010000010100000"
+            << "5";
+        QTest::newRow("K line at the end without its code")
+            << QByteArray("A:900;\r\nK:1,") << "Fehler im Modul Datei_lesen 62"
+            << "1111111100000000"
+            << "255";
+    }
+    void loadFailures() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, report);
+        QFETCH(QString, flags);
+        QFETCH(QString, px);
+        Window w;
+        w.folder.write("fehler.txt", file);
+        w.load(w.folder.path("fehler.txt"));
+        QCOMPARE(firstLines(w.prompts.criticalTexts()), QStringList{report});
+        QCOMPARE(w.prompts.informationTexts(), QStringList{"Daten komplett eingelesen"});
+        QCOMPARE(w.window.text("A"), QStringLiteral("900"));
+        QCOMPARE(w.window.text("K1"), QStringLiteral("5791"));
+        QCOMPARE(w.flags(), flags);
+        QCOMPARE(w.window.text("X"), px);
+    }
+
+    void windowFromTheOpenerHasItsFileButtons() {
+        WorkingFolder folder;
+        tarvik::testing::RecordingPrompts prompts;
+        tarvik::ParameterWindowOpener opener(prompts);
+        opener.show();
+        opener.window()->buttons().Daten_in_Datei_speichern->click();
+        opener.window()->buttons().Datei_lesen->click();
+        QCOMPARE(prompts.log,
+                 (QStringList{"save||" + QDir::currentPath(), "open|" + QDir::currentPath()}));
+    }
+
+    void unreadableFileIsReportedOnceAndEndsTheLoad() {
+        Window w;
+        w.load(w.folder.path("fehlt.txt"));
+        QCOMPARE(firstLines(w.prompts.criticalTexts()),
+                 QStringList{"Fehler im Modul Datei_lesen 53"});
+        QCOMPARE(w.prompts.informationTexts(), QStringList());
+        QCOMPARE(w.dateiname(), w.folder.path("fehlt.txt"));
+        QCOMPARE(w.texts(), defaultTexts());
     }
 };
 
