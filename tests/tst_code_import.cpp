@@ -1,5 +1,11 @@
 #include "panel/code_import.h"
+#include "panel/code_import_button.h"
+#include "panel/panel_window.h"
+#include "platform/testing/recording_prompts.h"
+#include "working_folder.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -21,6 +27,34 @@ const QByteArray kDefaultParameterFile = "A:800;\r\nB:80;\r\nC:QZ7RTM;\r\nD:6000
                                          "K:4,5795;\r\nK:5,5796;\r\nK:6,5797;\r\nM:100;\r\n"
                                          "N:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\nR:30;\r\n"
                                          "T:AURORA  ;\r\nU:EINBRUCH;\r\nX:255;\r\nY:0;\r\n";
+
+// A shown panel with known codes, its import button connected, in a working folder of its own.
+struct Panel {
+    WorkingFolder folder;
+    tarvik::testing::RecordingPrompts prompts;
+    tarvik::PanelWindow window{prompts};
+
+    Panel() {
+        tarvik::connectCodeImportButton(window, prompts);
+        window.setStartCharacter("#");
+        for (int group = 1; group <= 6; ++group)
+            window.setAccessCode(group, QStringLiteral("%1%1%1%1").arg(group));
+        window.show();
+    }
+    void clickImport() {
+        QTest::mouseClick(window.findChild<QPushButton *>("Command62"), Qt::LeftButton);
+    }
+    // `dtmf_start`, then `Code1` to `Code6`.
+    QStringList boxes() const {
+        QStringList texts{window.findChild<QLineEdit *>("dtmf_start")->text()};
+        for (int group = 1; group <= 6; ++group)
+            texts.append(
+                window.findChild<QLineEdit *>(QStringLiteral("Code%1").arg(group))->text());
+        return texts;
+    }
+};
+
+const QStringList kKnownBoxes = {"#", "1111", "2222", "3333", "4444", "5555", "6666"};
 
 } // namespace
 
@@ -72,6 +106,57 @@ class CodeImportTest : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(tarvik::codeImportSteps(file)), expected);
+    }
+
+    void buttonImportsTheChosenFile() {
+        Panel panel;
+        panel.folder.write("QZ7RTM.txt", kDefaultParameterFile);
+        panel.prompts.fileAnswers.enqueue(panel.folder.path("QZ7RTM.txt"));
+        panel.clickImport();
+        QCOMPARE(panel.boxes(), (QStringList{"*", "5791", "5792", "5793", "5795", "5796", "5797"}));
+        QCOMPARE(panel.prompts.log, (QStringList{"open|" + QDir::currentPath(),
+                                                 "info|TARVIK16|Code komplett eingelesen"}));
+        const QList<tarvik::FileFilter> txt{{"TXT (*.txt) ", "*.txt"}};
+        QCOMPARE(panel.prompts.dialogFilters.value(0), txt);
+    }
+
+    void cancelChangesNothing() {
+        Panel panel;
+        panel.clickImport();
+        QCOMPARE(panel.boxes(), kKnownBoxes);
+        QCOMPARE(panel.prompts.log, QStringList{"open|" + QDir::currentPath()});
+    }
+
+    // A file that is gone or cannot be read is reported once, and the import ends there.
+    void unreadableFileIsReportedOnce_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("gone") << "fehlt.txt"
+                              << "Fehler im Modul Code-Einlesen 53";
+        QTest::newRow("a folder") << "ordner.txt"
+                                  << "Fehler im Modul Code-Einlesen 75";
+    }
+    void unreadableFileIsReportedOnce() {
+        QFETCH(QString, name);
+        QFETCH(QString, report);
+        Panel panel;
+        QVERIFY(QDir(panel.folder.root()).mkdir("ordner.txt"));
+        panel.prompts.fileAnswers.enqueue(panel.folder.path(name));
+        panel.clickImport();
+        QCOMPARE(panel.boxes(), kKnownBoxes);
+        QCOMPARE(firstLines(panel.prompts.criticalTexts()), QStringList{report});
+        QCOMPARE(panel.prompts.informationTexts(), QStringList());
+    }
+
+    void missingCodeAtTheEndIsReportedAndTheImportEnds() {
+        Panel panel;
+        panel.folder.write("kurz.txt", "N:A;\r\nK:2,4711;\r\nK:3,");
+        panel.prompts.fileAnswers.enqueue(" " + panel.folder.path("kurz.txt") + " ");
+        panel.clickImport();
+        QCOMPARE(panel.boxes(), (QStringList{"A", "1111", "4711", "3333", "4444", "5555", "6666"}));
+        QCOMPARE(firstLines(panel.prompts.criticalTexts()),
+                 QStringList{"Fehler im Modul Code-Einlesen 62"});
+        QCOMPARE(panel.prompts.informationTexts(), QStringList{"Code komplett eingelesen"});
     }
 };
 
