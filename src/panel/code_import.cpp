@@ -3,6 +3,7 @@
 #include "common/blanks.h"
 #include "common/failure.h"
 #include "common/field_reader.h"
+#include "common/tagged_field.h"
 
 namespace tarvik {
 
@@ -11,9 +12,7 @@ QList<CodeImportStep> codeImportSteps(const QByteArray &windows1252Bytes) {
     FieldReader reader(windows1252Bytes);
     while (!reader.atEnd()) {
         const QString field = trimBlanks(reader.readText());
-        if (field.size() < 2 || field[1] != QLatin1Char(':'))
-            continue;
-        const QString tag = field.left(2).toUpper();
+        const QString tag = fieldTag(field);
         if (tag == QLatin1String("N:")) {
             steps.append({0, field.mid(2, 1).remove(QLatin1Char(' '))});
             continue;

@@ -5,6 +5,7 @@
 #include "common/field_reader.h"
 #include "common/line_writer.h"
 #include "common/numbers.h"
+#include "common/tagged_field.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 // The parameter that a tag such as "A:" or "K:" names in a file, or nullptr.
 const Parameter *parameterOfTag(const QString &tag) {
+    if (tag.isEmpty())
+        return nullptr;
     for (const Parameter &parameter : parameterTable())
         if (parameter.linePrefix.left(2) == tag)
             return &parameter;
@@ -49,9 +52,7 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
     FieldReader reader(windows1252Bytes);
     while (!reader.atEnd()) {
         const QString field = trimBlanks(reader.readText());
-        if (field.size() < 2 || field[1] != QLatin1Char(':'))
-            continue;
-        const Parameter *parameter = parameterOfTag(field.left(2).toUpper());
+        const Parameter *parameter = parameterOfTag(fieldTag(field));
         if (!parameter)
             continue;
         const QString value = field.mid(2);
