@@ -65,8 +65,9 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
             steps.append(setText(*parameter, value.left(parameter->fileLength).toUpper()));
             break;
         case FileValue::Code: {
+            // "K:1" to "K:6" name K1 to K6; any other number names nothing.
             const Parameter *code = findParameter(QLatin1Char('K') + value.left(1));
-            if (!code || value.isEmpty())
+            if (!code)
                 break;
             try {
                 steps.append(setText(*code, trimBlanks(reader.readText()).left(code->fileLength)));
