@@ -1,3 +1,4 @@
+#include "panel/code_import_button.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "platform/qt_prompts.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     tarvik::QtPrompts prompts;
     tarvik::PanelWindow panel(prompts);
     tarvik::loadPanel(panel, prompts);
+    tarvik::connectCodeImportButton(panel, prompts);
     panel.centreOnScreen();
     panel.show();
     return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "parameters/parameter_window_opener.h"
 
+#include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_window.h"
 
 #include <QScreen>
@@ -21,6 +22,7 @@ void ParameterWindowOpener::show() {
         return;
     }
     window_ = new ParameterWindow(prompts_);
+    connectParameterFileButtons(*window_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     const QRect screen = window_->screen()->availableGeometry();
     window_->move(screen.center() - window_->rect().center());

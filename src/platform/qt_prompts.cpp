@@ -8,11 +8,18 @@
 namespace tarvik {
 namespace {
 
-QStringList nameFilters(const QList<FileFilter> &filters) {
-    QStringList names;
-    for (const FileFilter &f : filters)
-        names.append(QStringLiteral("%1 (%2)").arg(f.description.trimmed(), f.pattern));
-    return names;
+// A pattern whose letters match either case: "*.txt" becomes "*.[tT][xX][tT]".
+QString anyCasePattern(const QString &pattern) {
+    if (pattern == QLatin1String("*.*"))
+        return QStringLiteral("*");
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
 }
 
 QString runFileDialog(QFileDialog::AcceptMode mode, const QString &initialName,
@@ -22,7 +29,12 @@ QString runFileDialog(QFileDialog::AcceptMode mode, const QString &initialName,
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(nameFilters(filters));
+    // The combo box shows the caller's descriptions, not the patterns built for Qt.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    QStringList names;
+    for (const FileFilter &filter : filters)
+        names.append(qtNameFilter(filter));
+    dialog.setNameFilters(names);
     if (!initialName.isEmpty())
         dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -31,6 +43,14 @@ QString runFileDialog(QFileDialog::AcceptMode mode, const QString &initialName,
 }
 
 } // namespace
+
+QString qtNameFilter(const FileFilter &filter) {
+    QStringList patterns;
+    for (const QString &pattern : filter.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!pattern.trimmed().isEmpty())
+            patterns.append(anyCasePattern(pattern.trimmed()));
+    return QStringLiteral("%1 (%2)").arg(filter.description.trimmed(), patterns.join(u' '));
+}
 
 void QtPrompts::message(Icon icon, const QString &title, const QString &text) {
     QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Information,

@@ -4,6 +4,11 @@
 
 namespace tarvik {
 
+// A filter as a Qt name filter, "description (patterns)". Patterns are given as on Windows,
+// several separated by ";", and match as they do there: without regard to letter case, and
+// "*.*" matches every file, one without a dot in its name too.
+QString qtNameFilter(const FileFilter &filter);
+
 // The prompts as Qt's message box, input box and file dialogs, modal over the active window.
 class QtPrompts : public Prompts {
   public:

@@ -1,0 +1,41 @@
+#include "panel/code_import_button.h"
+
+#include "common/blanks.h"
+#include "common/error_trap.h"
+#include "common/failure.h"
+#include "common/file_dialog.h"
+#include "common/text_files.h"
+#include "panel/code_import.h"
+#include "panel/panel_window.h"
+#include "platform/prompts.h"
+
+namespace tarvik {
+
+void importCodesFromParameterFile(PanelWindow &panel, Prompts &prompts, const Dialog &dialog) {
+    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Code-Einlesen "));
+    QString path;
+    trap.step([&] { path = trimBlanks(dialog.OpenFile(QStringLiteral("TXT (*.txt) |*.txt"))); });
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    if (!trap.step([&] { bytes = readWholeFile(path); }))
+        return;
+    for (const CodeImportStep &step : codeImportSteps(bytes))
+        trap.step([&] {
+            if (step.error != 0)
+                throw Failure(step.error);
+            if (step.group == 0)
+                panel.setStartCharacter(step.text);
+            else
+                panel.setAccessCode(step.group, step.text);
+        });
+    prompts.information(QStringLiteral("Code komplett eingelesen"));
+}
+
+void connectCodeImportButton(PanelWindow &panel, Prompts &prompts) {
+    panel.setCodeImporter([&panel, &prompts, dialog = Dialog(prompts)] {
+        importCodesFromParameterFile(panel, prompts, dialog);
+    });
+}
+
+} // namespace tarvik
