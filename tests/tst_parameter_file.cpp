@@ -31,8 +31,8 @@ QByteArray save(const BoxTexts &texts) {
     return tarvik::parameterFileBytes([&](const QString &key) { return texts.value(key); });
 }
 
-// Each step as "A=800" (a box gets a text), "X~11110000" (flag boxes follow a bit text) or
-// "error 62".
+// Each step as "A=800" (a box gets a text), "X~11110000" (flag boxes follow a bit text),
+// "X#" (flag boxes stay) or "error 62".
 QStringList describe(const QList<ParameterLoadStep> &steps) {
     QStringList lines;
     for (const ParameterLoadStep &step : steps) {
@@ -42,6 +42,9 @@ QStringList describe(const QList<ParameterLoadStep> &steps) {
             break;
         case ParameterLoadStep::Action::FollowBits:
             lines.append(step.key + u'~' + step.text);
+            break;
+        case ParameterLoadStep::Action::KeepBoxes:
+            lines.append(step.key + u'#');
             break;
         case ParameterLoadStep::Action::Fail:
             lines.append(QStringLiteral("error %1").arg(step.error));
@@ -214,14 +217,14 @@ class ParameterFileTest : public QObject {
         QTest::newRow("flag values rounded half to even")
             << QByteArray("X:254.5;\r\nY:0.5;\r\n")
             << QStringList{"X=254.5", "X~11111110", "Y=0.5", "Y~00000000"};
-        QTest::newRow("flag value 300, nothing kept")
-            << QByteArray("X:300;\r\n") << QStringList{"X=300", "error 6", "X~"};
-        QTest::newRow("flag value out of range uses the kept bits")
+        QTest::newRow("flag value 300 changes no flag")
+            << QByteArray("X:300;\r\n") << QStringList{"X=300", "error 6", "X#"};
+        QTest::newRow("flag values out of range change no flag")
             << QByteArray("X:5;\r\nY:255.5;\r\nX:-1;\r\n")
-            << QStringList{"X=5",        "X~00000101", "Y=255.5", "error 6",
-                           "Y~00000101", "X=-1",       "error 6", "X~00000101"};
+            << QStringList{"X=5", "X~00000101", "Y=255.5", "error 6",
+                           "Y#",  "X=-1",       "error 6", "X#"};
         QTest::newRow("huge flag value")
-            << QByteArray("Y:1e20;\r\n") << QStringList{"Y=1e+20", "error 6", "Y~"};
+            << QByteArray("Y:1e20;\r\n") << QStringList{"Y=1e+20", "error 6", "Y#"};
         QTest::newRow("K line at the end without its code")
             << QByteArray("A:900;\r\nK:1,") << QStringList{"A=900", "error 62"};
         QTest::newRow("K line at the end, line ended")
@@ -397,14 +400,14 @@ class ParameterFileTest : public QObject {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("px");
-        QTest::newRow("flag value 300")
+        QTest::newRow("flag value 300 leaves the flags")
             << QByteArray("X:300;\r\nA:900;\r\n") << "Fehler im Modul Datei_lesen 6"
-            << "0000000000000000"
-            << "0";
-        QTest::newRow("flag value 300 after a good one")
+            << "1111111100000000"
+            << "255";
+        QTest::newRow("flag value 300 does not take another byte's bits")
             << QByteArray("Y:5;\r\nX:300;\r\nA:900;\r\n") << "Fehler im Modul Datei_lesen 6"
-            << "1010000010100000"
-            << "5";
+            << "1111111110100000"
+            << "255";
         QTest::newRow("K line at the end without its code")
             << QByteArray("A:900;\r\nK:1,") << "Fehler im Modul Datei_lesen 62"
             << "1111111100000000"

@@ -48,7 +48,6 @@ QString withTxtEnding(const QString &chosenName) {
 
 QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) {
     QList<ParameterLoadStep> steps;
-    QString keptBits;
     FieldReader reader(windows1252Bytes);
     while (!reader.atEnd()) {
         const QString field = trimBlanks(reader.readText());
@@ -80,11 +79,13 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
             const QString number = shortestDecimal(leadingNumber(value));
             steps.append(setText(*parameter, number));
             try {
-                keptBits = decimal_to_bin(roundHalfEven(leadingNumber(number)));
+                const QString bits = decimal_to_bin(roundHalfEven(leadingNumber(number)));
+                steps.append({ParameterLoadStep::Action::FollowBits, parameter->key, bits});
             } catch (const Failure &failure) {
                 steps.append(failed(failure));
+                // A value that is no byte changes no switch of the repeater.
+                steps.append({ParameterLoadStep::Action::KeepBoxes, parameter->key, {}});
             }
-            steps.append({ParameterLoadStep::Action::FollowBits, parameter->key, keptBits});
             break;
         }
         }

@@ -23,6 +23,7 @@ struct ParameterLoadStep {
         SetText,    // the box of `key` gets `text`
         FollowBits, // the flag boxes of `key` ("X" or "Y") follow the bit text `text`, and its
                     // value box shows their sum
+        KeepBoxes,  // the flag boxes of `key` stay as they are, and its value box shows their sum
         Fail,       // a step failed with the error number `error`
     };
     Action action = Action::SetText;
@@ -45,10 +46,8 @@ struct ParameterLoadStep {
 //   its first four characters, blanks at both ends removed. When the file ends before that
 //   field, the step fails with "input past end" and the code box keeps its text.
 // - A flag value ("X:", "Y:") goes into its value box as a number; then, rounded half to
-//   even, it becomes the bit text that its flag boxes follow. The bit text is kept for the
-//   rest of the load, shared by X and Y: a value that is not a byte (0 to 255) fails with
-//   "overflow", and the flag boxes follow the bit text of the load's last good flag value
-//   instead, or are cleared when there was none.
+//   even, it becomes the bit text that its flag boxes follow. A value that is not a byte
+//   (0 to 255) fails with "overflow" and leaves the flag boxes as they were.
 // Every text is cut to its box's maximum length. Unknown keys and untagged fields are passed
 // over; values are not checked against the window's bounds.
 QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes);

@@ -30,16 +30,21 @@ QString chooseFile(ParameterWindow &window, ErrorTrap &trap,
     return chosen;
 }
 
-void followBits(ParameterWindow &window, const QString &key, const QString &bits) {
-    // The value box shows the boxes' sum even when no box changed, so that it never keeps
-    // a value (such as 240.4 or 300) that the boxes cannot hold.
-    if (key == flagBytes()[0].key) {
-        window.flag1_bin(bits);
+// The value box shows the boxes' sum even when no box changed, so that it never keeps a
+// value (such as 240.4 or 300) that the boxes cannot hold.
+void showSum(ParameterWindow &window, const QString &key) {
+    if (key == flagBytes()[0].key)
         window.berechneflag1();
-    } else {
-        window.flag2_bin(bits);
+    else
         window.berechneflag2();
-    }
+}
+
+void followBits(ParameterWindow &window, const QString &key, const QString &bits) {
+    if (key == flagBytes()[0].key)
+        window.flag1_bin(bits);
+    else
+        window.flag2_bin(bits);
+    showSum(window, key);
 }
 
 void carryOut(ParameterWindow &window, const ParameterLoadStep &step) {
@@ -49,6 +54,9 @@ void carryOut(ParameterWindow &window, const ParameterLoadStep &step) {
         break;
     case ParameterLoadStep::Action::FollowBits:
         followBits(window, step.key, step.text);
+        break;
+    case ParameterLoadStep::Action::KeepBoxes:
+        showSum(window, step.key);
         break;
     case ParameterLoadStep::Action::Fail:
         throw Failure(step.error);

@@ -256,7 +256,7 @@ void ParameterWindow::addFlagFrames() {
 }
 
 void ParameterWindow::addButtons() {
-    struct ButtonSpec {
+    struct ButtonDesign {
         QPushButton *Buttons::*member;
         QString name;
         int left;
@@ -264,7 +264,7 @@ void ParameterWindow::addButtons() {
         QString caption;
         QString tooltip;
     };
-    const ButtonSpec specs[] = {
+    const ButtonDesign designs[] = {
         {&Buttons::Datei_lesen, u"Datei_lesen"_s, 0, 1455, u"Parameter aus Datei lesen"_s,
          u"Die  Parameter werdenaus einer Datei eingelesen"_s},
         {&Buttons::Daten_aus_Tarvik, u"Daten_aus_Tarvik"_s, 1560, 1455,
@@ -281,12 +281,12 @@ void ParameterWindow::addButtons() {
          u"Es wird das L und S-Kommando an Tarvik gesendet"_s},
         {&Buttons::Command8, u"Command8"_s, 9240, 855, u"Ende"_s, u"Fenster wird geschlossen"_s},
     };
-    for (const ButtonSpec &spec : specs) {
-        auto *button = new WrappingButton(spec.caption, this);
-        button->setObjectName(spec.name);
-        button->setToolTip(spec.tooltip);
-        button->setGeometry(twipsRect(spec.left, 7200, spec.width, 495));
-        buttons_.*spec.member = button;
+    for (const ButtonDesign &design : designs) {
+        auto *button = new WrappingButton(design.caption, this);
+        button->setObjectName(design.name);
+        button->setToolTip(design.tooltip);
+        button->setGeometry(twipsRect(design.left, 7200, design.width, 495));
+        buttons_.*design.member = button;
     }
     connect(buttons_.Command8, &QPushButton::clicked, this, &QWidget::close);
 }
