@@ -93,6 +93,7 @@ class PlayerTest : public QObject {
     void portThatFailsToOpenIsReportedAndTonesStillPlay();
     void failedCharacterIsReportedAndTheRunGoesOn_data();
     void failedCharacterIsReportedAndTheRunGoesOn();
+    void transmitterIsReleasedWhateverHappensDuringTheRun();
 };
 
 void PlayerTest::keyedRunInOrder_data() {
@@ -188,10 +189,10 @@ void PlayerTest::failedCharacterIsReportedAndTheRunGoesOn_data() {
     QTest::addColumn<QString>("reason");
 
     // A character without a clip is shown, reported, and still followed by its gap.
-    QTest::newRow("no DTMF character")
-        << "e" << 0 << QStringList{"codesend e", "repaint", "gap 20"} << "Kein Ton Nummer 100";
-    QTest::newRow("lower-case letter")
-        << "a" << 0 << QStringList{"codesend a", "repaint", "gap 20"} << "Kein Ton Nummer 100";
+    QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"codesend e", "repaint", "gap 20"}
+                                       << "Tonclip 100 nicht vorhanden";
+    QTest::newRow("lower-case letter") << "a" << 0 << QStringList{"codesend a", "repaint", "gap 20"}
+                                       << "Tonclip 100 nicht vorhanden";
     QTest::newRow("sound output fails")
         << "*" << 1 << QStringList{"codesend *", "repaint", "play 115 failed", "gap 20"}
         << "device busy";
@@ -217,6 +218,27 @@ void PlayerTest::failedCharacterIsReportedAndTheRunGoesOn() {
         QStringList{"rts down", "close"};
     QCOMPARE(rig.events, expected);
     QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
+}
+
+void PlayerTest::transmitterIsReleasedWhateverHappensDuringTheRun() {
+    {
+        // PTT unticked while the run plays: the run that keyed still releases.
+        Rig rig;
+        rig.controls.ptt = true;
+        rig.controls.onRepaint = [](FakeControls &c) { c.ptt = false; };
+        rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
+        QCOMPARE(rig.events.mid(rig.events.size() - 2), (QStringList{"rts down", "close"}));
+    }
+    {
+        // Something no report can catch escapes the run: RTS falls and the port closes first.
+        Rig rig;
+        rig.controls.ptt = true;
+        Player player(rig.sound, rig.port, rig.prompts, [](std::chrono::milliseconds) { throw 1; });
+        QVERIFY_THROWS_EXCEPTION(int, player.waveausgabe(QStringLiteral("11"), rig.controls));
+        QCOMPARE(rig.events.mid(rig.events.size() - 3),
+                 (QStringList{"play 115", "rts down", "close"}));
+        QVERIFY(!rig.port.isOpen());
+    }
 }
 
 QTEST_GUILESS_MAIN(PlayerTest)

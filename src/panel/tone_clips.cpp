@@ -91,7 +91,8 @@ int clipSamples(int number) {
         return kNormalSamples;
     if (number > kHighspeedClipBase && number <= kHighspeedClipBase + kKeys)
         return kHighspeedSamples[number - kHighspeedClipBase - 1];
-    throw Failure(error::ResourceNotFound, QStringLiteral("Kein Ton Nummer %1").arg(number));
+    throw Failure(error::ResourceNotFound,
+                  QStringLiteral("Tonclip %1 nicht vorhanden").arg(number));
 }
 
 struct ClipSet {
