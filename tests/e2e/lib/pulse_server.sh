@@ -81,7 +81,8 @@ pulse_record_size() {
 }
 
 pulse_record_slice() {
-  tail -c +$(($1 + 1)) "$PULSE_RECORD_FILE" | head -c $(($2 - $1))
+  dd if="$PULSE_RECORD_FILE" iflag=skip_bytes,count_bytes skip="$1" count=$(($2 - $1)) \
+    bs=65536 status=none
 }
 
 pulse_stop_pid() {
