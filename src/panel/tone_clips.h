@@ -17,7 +17,7 @@ inline constexpr int kClipSampleRate = 11025;
 // life of the program. Any other number throws Failure(error::ResourceNotFound).
 QByteArray toneClip(int number);
 
-// Number of samples of the clip's tone.
+// Number of samples of the clip's tone; throws like toneClip for a number without clip.
 int toneClipSamples(int number);
 
 } // namespace tarvik

@@ -11,8 +11,10 @@ namespace tarvik {
 
 namespace {
 
-// How much sound ALSA may hold ahead of the speaker; short enough that a tone starts soon.
-constexpr unsigned kLatencyMicroseconds = 50'000;
+// The buffer holds more than the longest clip (250 ms), so a clip is handed over whole and
+// starts only with the drain: a busy machine cannot starve it mid-tone. A tone cut in two
+// would reach the controller as a repeated digit.
+constexpr unsigned kLatencyMicroseconds = 500'000;
 
 struct PcmCloser {
     void operator()(snd_pcm_t *pcm) const { snd_pcm_close(pcm); }
