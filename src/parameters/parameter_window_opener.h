@@ -1,10 +1,11 @@
 #pragma once
 
+#include "parameters/parameter_window.h"
+
 #include <QPointer>
 
 namespace tarvik {
 
-class ParameterWindow;
 class Prompts;
 
 // Shows the one parameter window: a new one, with every box at its default, when none is
