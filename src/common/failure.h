@@ -12,7 +12,6 @@ namespace error {
 inline constexpr int InvalidCall = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int Internal = 51;
-inline constexpr int NoFileOpen = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceIo = 57;
 inline constexpr int InputPastEnd = 62;
