@@ -9,6 +9,7 @@
 
 namespace tarvik {
 
+class ErrorTrap;
 class Prompts;
 class SerialPort;
 class SoundOutput;
@@ -44,6 +45,9 @@ class Player {
     void waveausgabe(const QString &mbefehle, PlayerControls &controls);
 
   private:
+    void playSequence(ErrorTrap &trap, const QString &mbefehle, PlayerControls &controls);
+    void releaseQuietly() noexcept;
+
     SoundOutput &sound_;
     SerialPort &port_;
     Prompts &prompts_;

@@ -1,0 +1,106 @@
+# A private sound server for tests and benchmarks that play real sound: a PulseAudio server of
+# our own with one null sink, reached only through a socket in a temporary folder, and a
+# recorder on that sink's monitor. Source this file; it defines functions and touches nothing
+# until they are called.
+#
+#   pulse_server_start            starts the server; exports HOME, XDG_RUNTIME_DIR and
+#                                 PULSE_SERVER so that ALSA's "default" device plays into it
+#   pulse_record_start FILE       records the sink as raw s16le mono 22050 Hz (what
+#                                 multimon-ng reads) into FILE, and returns once data flows
+#   pulse_record_size             bytes recorded so far (always whole samples)
+#   pulse_record_slice FROM TO    the recorded bytes from offset FROM up to offset TO
+#   pulse_record_stop             stops the recorder
+#   pulse_server_stop             stops recorder and server and removes the temporary folder
+#
+# The caller should `trap pulse_server_stop EXIT`. Processes are stopped by their own ids.
+
+PULSE_TMP=
+PULSE_PID=
+PULSE_RECORD_PID=
+
+pulse_fail() {
+  echo "pulse_server: $*" >&2
+  [ -n "$PULSE_TMP" ] && [ -f "$PULSE_TMP/server.log" ] && tail -n 20 "$PULSE_TMP/server.log" >&2
+  return 1
+}
+
+pulse_server_start() {
+  PULSE_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-pulse.XXXXXX")
+  mkdir -p "$PULSE_TMP/home" "$PULSE_TMP/run"
+  chmod 700 "$PULSE_TMP/run"
+  export HOME="$PULSE_TMP/home" XDG_RUNTIME_DIR="$PULSE_TMP/run"
+  export XDG_CONFIG_HOME="$PULSE_TMP/home/.config"
+  export PULSE_SERVER="unix:$PULSE_TMP/run/native"
+  # Whatever the machine's own configuration says, "default" is the pulse plugin.
+  cat >"$HOME/.asoundrc" <<'ASOUNDRC'
+pcm.!default { type pulse }
+ctl.!default { type pulse }
+ASOUNDRC
+
+  # -n: no configuration script of the system; only the two modules we load.
+  pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=no --high-priority=no --disable-shm=yes \
+    --log-target=file:"$PULSE_TMP/server.log" \
+    --load="module-native-protocol-unix socket=$PULSE_TMP/run/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=tarvik_sink rate=44100 channels=1" &
+  PULSE_PID=$!
+
+  local i
+  for i in $(seq 100); do
+    if pactl info >/dev/null 2>&1; then
+      return 0
+    fi
+    kill -0 "$PULSE_PID" 2>/dev/null || { PULSE_PID=; pulse_fail "server did not start"; return 1; }
+    sleep 0.1
+  done
+  pulse_fail "server did not answer within 10 s"
+}
+
+pulse_record_start() {
+  local file=$1
+  PULSE_RECORD_FILE=$file
+  : >"$file"
+  parec -d tarvik_sink.monitor --raw --format=s16le --rate=22050 --channels=1 \
+    --latency-msec=10 >"$file" &
+  PULSE_RECORD_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$file" ] && return 0
+    kill -0 "$PULSE_RECORD_PID" 2>/dev/null || { PULSE_RECORD_PID=; pulse_fail "parec ended"; return 1; }
+    sleep 0.05
+  done
+  pulse_fail "parec received nothing within 5 s"
+}
+
+PULSE_RECORD_FILE=
+
+pulse_record_size() {
+  local size
+  size=$(stat -c %s "$PULSE_RECORD_FILE")
+  echo $((size - size % 2))
+}
+
+pulse_record_slice() {
+  dd if="$PULSE_RECORD_FILE" iflag=skip_bytes,count_bytes skip="$1" count=$(($2 - $1)) \
+    bs=65536 status=none
+}
+
+pulse_stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  wait "$pid" 2>/dev/null || true
+}
+
+pulse_record_stop() {
+  pulse_stop_pid "$PULSE_RECORD_PID"
+  PULSE_RECORD_PID=
+}
+
+pulse_server_stop() {
+  pulse_record_stop
+  pulse_stop_pid "$PULSE_PID"
+  PULSE_PID=
+  [ -n "$PULSE_TMP" ] && rm -rf "$PULSE_TMP"
+  PULSE_TMP=
+}
