@@ -155,25 +155,27 @@ void ControllerLinkTest::requests_data() {
     QTest::addColumn<Chunks>("input");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QString>("version"); // the text of Version afterwards
 
-    QTest::newRow("version query") << "Command5"
-                                   << "COM1" << Chunks{"Relais X1\r\nOK"}
-                                   << QStringList{"open COM1 9600 rts/cts",
-                                                  "write \\r\\n",
-                                                  "clear input",
-                                                  "write V:\\r\\n",
-                                                  "clear input",
-                                                  "write V:\\r\\n",
-                                                  "clear input",
-                                                  "input Relais X1\\r\\nOK",
-                                                  "close"}
-                                   << QStringList{"info|TARVIK16|Version erfolgreich ausgelesen!"};
+    QTest::newRow("version query")
+        << "Command5"
+        << "COM1" << Chunks{"Relais X1\r\nOK"}
+        << QStringList{"open COM1 9600 rts/cts",
+                       "write \\r\\n",
+                       "clear input",
+                       "write V:\\r\\n",
+                       "clear input",
+                       "write V:\\r\\n",
+                       "clear input",
+                       "input Relais X1\\r\\nOK",
+                       "close"}
+        << QStringList{"info|TARVIK16|Version erfolgreich ausgelesen!"} << "Relais X";
 
     QTest::newRow("EEPROM store on COM2")
         << "Command7"
         << "COM2" << Chunks{}
         << QStringList{"open COM2 9600 rts/cts", "write L:;\\r\\n", "write S:;\\r\\n", "close"}
-        << QStringList{"info|TARVIK16|Daten wurden im EEProm gespeichert!"};
+        << QStringList{"info|TARVIK16|Daten wurden im EEProm gespeichert!"} << "Version";
 
     QTest::newRow("read, com1 in small letters is COM2")
         << "Daten_aus_Tarvik"
@@ -184,7 +186,8 @@ void ControllerLinkTest::requests_data() {
                        "input Tarvik Parameter\\r\\nA=1200\\r\\n",
                        "input OK\\r\\n",
                        "close"}
-        << QStringList{"info|TARVIK16|Tarvik Parameter\r\nA=1200\r\nOK\r\n" + kReadDone};
+        << QStringList{"info|TARVIK16|Tarvik Parameter\r\nA=1200\r\nOK\r\n" + kReadDone}
+        << "Version";
 
     QStringList send{"open COM1 9600 rts/cts"};
     for (const QString &line : kDefaultLines)
@@ -193,7 +196,7 @@ void ControllerLinkTest::requests_data() {
     QTest::newRow("send of the defaults")
         << "Daten_in_Tarvik_speichern"
         << "COM1" << Chunks{} << send
-        << QStringList{"info|TARVIK16|Parameter nach Tarvik übertragen!"};
+        << QStringList{"info|TARVIK16|Parameter nach Tarvik übertragen!"} << "Version";
 }
 
 void ControllerLinkTest::requests() {
@@ -202,6 +205,7 @@ void ControllerLinkTest::requests() {
     QFETCH(Chunks, input);
     QFETCH(QStringList, events);
     QFETCH(QStringList, prompts);
+    QFETCH(QString, version);
 
     Linked linked;
     linked.window.controls().schnittstelle->setEditText(port);
@@ -210,6 +214,7 @@ void ControllerLinkTest::requests() {
 
     QCOMPARE(linked.events, events);
     QCOMPARE(linked.prompts.log, prompts);
+    QCOMPARE(linked.window.controls().Version->text(), version);
     QCOMPARE(linked.offered(), kAllOffered);
 }
 
@@ -353,6 +358,7 @@ void ControllerLinkTest::replyFailuresEndTheOperation() {
     QFETCH(int, number);
 
     Linked linked;
+    linked.window.controls().receive->setPlainText("alt");
     linked.script(input);
     if (peerVanishes)
         linked.port->inputFailure = Failure(error::DeviceIo, "/dev/pts/9: connection lost");
@@ -368,6 +374,10 @@ void ControllerLinkTest::replyFailuresEndTheOperation() {
     // Nothing was cut from a reply that did not end.
     QCOMPARE(linked.window.text("A"), QStringLiteral("800"));
     QCOMPARE(linked.window.controls().Version->text(), QStringLiteral("Version"));
+    // The read shows what came, from an emptied box on; the version query leaves it alone.
+    QCOMPARE(linked.window.controls().receive->toPlainText(),
+             button == u"Daten_aus_Tarvik" ? QString(input.join()).replace("\r\n", "\n")
+                                           : QStringLiteral("alt"));
     QCOMPARE(linked.offered(), kAllOffered);
 }
 
