@@ -4,9 +4,9 @@
 #include "common/failure.h"
 #include "platform/port_names.h"
 #include "platform/qt_serial_port.h"
+#include "simulated_controller.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -94,32 +94,6 @@ class Line {
   private:
     int far_ = -1;
     int near_ = -1;
-    QString path_;
-};
-
-// The simulated controller, started with the given options on a line of its own.
-class Simulator {
-  public:
-    explicit Simulator(const QStringList &options) {
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvik16-sim"),
-                       options);
-        if (!process_.waitForStarted(5000))
-            qFatal("tarvik16-sim did not start: %s", qPrintable(process_.errorString()));
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
-        }
-        path_ = QString::fromLocal8Bit(process_.readLine().trimmed());
-    }
-    ~Simulator() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(3000);
-    }
-
-    const QString &path() const { return path_; }
-
-  private:
-    QProcess process_;
     QString path_;
 };
 
@@ -563,7 +537,7 @@ void QtSerialPortTest::modemLines() {
 }
 
 void QtSerialPortTest::simulatorAnswersAndKeepsValues() {
-    Simulator simulator({});
+    SimulatedController simulator({});
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
     QtSerialPort port;
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
@@ -587,7 +561,7 @@ void QtSerialPortTest::simulatorAnswersAndKeepsValues() {
 
 void QtSerialPortTest::simulatorReceivesTheSendByteExact() {
     const QString log = dir_.filePath(QStringLiteral("sim.log"));
-    Simulator simulator({QStringLiteral("--log"), log});
+    SimulatedController simulator({QStringLiteral("--log"), log});
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
     QtSerialPort port;
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
@@ -652,7 +626,7 @@ void QtSerialPortTest::simulatorFaults() {
     QFETCH(QByteArray, part);
     QFETCH(bool, lost);
 
-    Simulator simulator(options);
+    SimulatedController simulator(options);
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
     QtSerialPort port;
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());

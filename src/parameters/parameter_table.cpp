@@ -158,6 +158,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .replyLength = {.fixed = 8},
          .fileValue = FileValue::Text,
          .fileLength = 8},
+        // A flag byte comes as its eight bits, however short the reply's first line is.
         {.key = u"X"_s,
          .box = u"PX"_s,
          .caption = u"Flagbyte 1"_s,
@@ -166,7 +167,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .linePrefix = u"X:"_s,
          .replyKey = u"X="_s,
          .replyValue = ReplyValue::BitText,
-         .replyLength = {.extra = 1},
+         .replyLength = {.fixed = 8},
          .fileValue = FileValue::Flag},
         {.key = u"Y"_s,
          .box = u"PY"_s,
@@ -176,7 +177,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .linePrefix = u"Y:"_s,
          .replyKey = u"Y="_s,
          .replyValue = ReplyValue::BitText,
-         .replyLength = {.extra = 1},
+         .replyLength = {.fixed = 8},
          .fileValue = FileValue::Flag},
     }};
     return table;

@@ -22,12 +22,11 @@ enum class ReplyValue {
     BitText,        // the bit text of a flag byte
 };
 
-// How many characters of the reply, from just behind its key, belong to the value: a fixed
-// count, or the common cut length (the position of the reply's first CR) plus `extra`.
+// How many characters of the reply, from just behind its key, belong to the value at most: a
+// fixed count, or the common cut length (the position of the reply's first CR).
 struct ReplyCutLength {
     int fixed = 0; // 0: the common cut length
-    int extra = 0;
-    int of(int commonLength) const { return fixed > 0 ? fixed : commonLength + extra; }
+    int of(int commonLength) const { return fixed > 0 ? fixed : commonLength; }
 };
 
 // How a value is taken from its field of a parameter file.

@@ -4,11 +4,13 @@
 #include "common/key_filter.h"
 #include "common/twips.h"
 #include "common/wrapping_button.h"
+#include "parameters/controller_link.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/focus_leave_guard.h"
 #include "parameters/leave_checks.h"
 #include "parameters/parameter_table.h"
 #include "platform/prompts.h"
+#include "platform/qt_serial_port.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +82,7 @@ const OtherBox &otherBox(const QString &name) {
 
 } // namespace
 
-ParameterWindow::ParameterWindow(Prompts &prompts)
+ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> linkPort)
     : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
@@ -147,6 +149,8 @@ ParameterWindow::ParameterWindow(Prompts &prompts)
     addFileNameBox();
     addFlagFrames();
     addButtons();
+    link_ = new ControllerLink(*this,
+                               linkPort ? std::move(linkPort) : std::make_unique<QtSerialPort>());
 }
 
 void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &place) {

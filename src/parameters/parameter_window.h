@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/serial_port.h"
+
 #include <QHash>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -13,6 +16,7 @@ class QPushButton;
 
 namespace tarvik {
 
+class ControllerLink;
 class FocusLeaveGuard;
 class Prompts;
 struct Parameter;
@@ -22,16 +26,19 @@ struct Parameter;
 // boxes directly. The sixteen flag check boxes keep PX and PY equal to their bytes' values.
 // Leaving PA, PB, PR or PQ with a value out of bounds is refused with a message.
 //
-// The six operation buttons are placed but not connected; their operations connect to their
-// clicked() signals. "Ende" (Command8) closes the window.
+// The four buttons of the controller link run their operations on the window's own link;
+// the file buttons are placed but not connected, their operations connect to their clicked()
+// signals. "Ende" (Command8) closes the window.
 class ParameterWindow : public QWidget {
     Q_OBJECT
 
   public:
     // Always a window of its own, never a child of the panel: closing the panel leaves it open.
-    explicit ParameterWindow(Prompts &prompts);
+    // The controller link goes through linkPort; without one, through the real serial port.
+    explicit ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> linkPort = nullptr);
 
     Prompts &prompts() const { return prompts_; }
+    ControllerLink &link() const { return *link_; }
 
     // The box of a parameter by its key ("A", "K1", "X"); throws Failure(51) for a key that
     // is not in the parameter table.
@@ -97,6 +104,7 @@ class ParameterWindow : public QWidget {
     Buttons buttons_{};
     Controls controls_{};
     std::array<std::array<QCheckBox *, 8>, 2> flagBoxes_{};
+    ControllerLink *link_ = nullptr;
 };
 
 } // namespace tarvik

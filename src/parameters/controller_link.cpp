@@ -1,0 +1,214 @@
+#include "parameters/controller_link.h"
+
+#include "common/error_trap.h"
+#include "parameters/flag_bytes.h"
+#include "parameters/link_port.h"
+#include "parameters/parameter_table.h"
+#include "parameters/parameter_window.h"
+#include "parameters/reply_cut.h"
+#include "parameters/send_line.h"
+#include "parameters/version_cut.h"
+#include "platform/prompts.h"
+#include "platform/serial_port.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <initializer_list>
+
+namespace tarvik {
+namespace {
+
+// Runs the steps in turn until one fails; true when all succeeded. For steps on the port: once
+// one has failed, the port is of no further use to the operation.
+bool runSteps(ErrorTrap &trap, std::initializer_list<std::function<void()>> steps) {
+    for (const auto &step : steps)
+        if (!trap.step(step))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// One operation from its click to its end: it holds the link, and during a reply wait keeps
+// every other operation from starting. At its end, however it ends, the port is closed, the
+// buttons are back, and a close of the window that came meanwhile takes place.
+class ControllerLink::Operation {
+  public:
+    Operation(ControllerLink &link, bool awaitsReply) : link_(link), awaitsReply_(awaitsReply) {
+        link_.busy_ = true;
+        link_.closeRequested_ = false;
+        if (awaitsReply_)
+            offerOtherOperations(false);
+    }
+
+    ~Operation() {
+        // A failure that left the port open has been reported already; closing it is all that
+        // is left to do.
+        try {
+            link_.port_->close();
+        } catch (const std::exception &) {
+        }
+        if (awaitsReply_)
+            offerOtherOperations(true);
+        link_.busy_ = false;
+        if (link_.closeRequested_)
+            link_.window_.close();
+    }
+
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
+
+  private:
+    void offerOtherOperations(bool offered) {
+        const ParameterWindow::Buttons &buttons = link_.window_.buttons();
+        buttons.Command5->setVisible(offered);
+        buttons.Daten_aus_Tarvik->setVisible(offered);
+        for (QPushButton *button : {buttons.Daten_in_Tarvik_speichern, buttons.Command7,
+                                    buttons.Daten_in_Datei_speichern, buttons.Datei_lesen})
+            button->setEnabled(offered);
+    }
+
+    ControllerLink &link_;
+    bool awaitsReply_;
+};
+
+ControllerLink::ControllerLink(ParameterWindow &window, std::unique_ptr<SerialPort> port)
+    : QObject(&window), window_(window), port_(std::move(port)) {
+    const ParameterWindow::Buttons &buttons = window.buttons();
+    connect(buttons.Command5, &QPushButton::clicked, this, &ControllerLink::queryVersion);
+    connect(buttons.Command7, &QPushButton::clicked, this, &ControllerLink::storeInEeprom);
+    connect(buttons.Daten_aus_Tarvik, &QPushButton::clicked, this, &ControllerLink::readParameters);
+    connect(buttons.Daten_in_Tarvik_speichern, &QPushButton::clicked, this,
+            &ControllerLink::sendParameters);
+    window.installEventFilter(this);
+}
+
+ControllerLink::~ControllerLink() = default;
+
+bool ControllerLink::eventFilter(QObject *watched, QEvent *event) {
+    // The window must outlive the operation that runs in it: its close waits for the end.
+    if (busy_ && watched == &window_ && event->type() == QEvent::Close) {
+        closeRequested_ = true;
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ControllerLink::open(ErrorTrap &trap) {
+    const QString portName = linkPortName(window_.controls().schnittstelle->currentText());
+    return trap.step([&] { port_->open(portName, PortSettings::controllerLink()); });
+}
+
+std::optional<QString>
+ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QString &)> &arrived) {
+    std::optional<QString> reply;
+    trap.step([&] {
+        reply = tarvik::awaitReply(*port_, timing_, arrived, [this] { return closeRequested_; });
+    });
+    return reply;
+}
+
+void ControllerLink::queryVersion() {
+    if (busy_)
+        return;
+    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Versionsabfrage "));
+    Operation operation(*this, true);
+    SerialPort &port = *port_;
+    // Whatever came before the requests is dropped; they go out before the controller can
+    // have begun to answer, so no part of the reply is.
+    if (!open(trap) || !runSteps(trap, {[&] { port.write("\r\n"); }, [&] { port.readAll(); },
+                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
+                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
+                                        [&] { port.clearInput(); }}))
+        return;
+    const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
+    if (!reply || !trap.step([&] { port.close(); }))
+        return;
+    trap.step([&] { window_.controls().Version->setText(versionCut(*reply)); });
+    window_.repaint();
+    if (trap.failureCount() == 0)
+        window_.prompts().information(QStringLiteral("Version erfolgreich ausgelesen!"));
+}
+
+void ControllerLink::storeInEeprom() {
+    if (busy_)
+        return;
+    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul EEProm-Speichern "));
+    Operation operation(*this, false);
+    SerialPort &port = *port_;
+    if (!open(trap) || !runSteps(trap, {[&] { port.write("L:;\r\n"); },
+                                        [&] { port.write("S:;\r\n"); }, [&] { port.close(); }}))
+        return;
+    window_.prompts().information(QStringLiteral("Daten wurden im EEProm gespeichert!"));
+}
+
+void ControllerLink::readParameters() {
+    if (busy_)
+        return;
+    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_aus_Tarvik"));
+    Operation operation(*this, true);
+    SerialPort &port = *port_;
+    if (!open(trap) || !runSteps(trap, {[&] { port.write("@:\r\n"); }, [&] { port.clearInput(); }}))
+        return;
+    QPlainTextEdit *receive = window_.controls().receive;
+    receive->clear();
+    const std::optional<QString> reply =
+        awaitReply(trap, [receive](const QString &soFar) { receive->setPlainText(soFar); });
+    if (!reply || !trap.step([&] { port.close(); }))
+        return;
+    putReplyIntoBoxes(trap, *reply);
+    if (trap.failureCount() == 0)
+        window_.prompts().information(*reply +
+                                      QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
+}
+
+void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const QString &reply) {
+    const std::array<ReplyField, 26> fields = cutReply(reply);
+    const auto cutOf = [&](const QString &key) {
+        for (const ReplyField &field : fields)
+            if (field.parameter->key == key)
+                return field.cut;
+        return QString();
+    };
+    for (const ReplyField &field : fields)
+        if (field.parameter->replyValue != ReplyValue::BitText)
+            trap.step([&] { window_.setText(field.parameter->key, field.boxText); });
+
+    // The flag bytes' value boxes take the bit texts first, then follow their check boxes.
+    const QString &keyX = flagBytes()[0].key;
+    const QString &keyY = flagBytes()[1].key;
+    const QString x = cutOf(keyX);
+    const QString y = cutOf(keyY);
+    trap.step([&] { window_.setText(keyY, y); });
+    trap.step([&] { window_.setText(keyX, x); });
+    trap.step([&] { window_.flag1_bin(x); });
+    trap.step([&] { window_.flag2_bin(y); });
+    trap.step([&] { window_.berechneflag1(); });
+    trap.step([&] { window_.berechneflag2(); });
+}
+
+void ControllerLink::sendParameters() {
+    if (busy_)
+        return;
+    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_in_Tarvik_speichern "));
+    Operation operation(*this, false);
+    if (!open(trap))
+        return;
+    for (const Parameter &parameter : parameterTable()) {
+        QByteArray line;
+        // A value too long for its line costs that line only; a port that fails costs the rest.
+        if (!trap.step([&] { line = sendLine(parameter, window_.text(parameter.key)); }))
+            continue;
+        if (!trap.step([&] { port_->write(line); }))
+            return;
+    }
+    if (trap.step([&] { port_->close(); }) && trap.failureCount() == 0)
+        window_.prompts().information(QStringLiteral("Parameter nach Tarvik übertragen!"));
+}
+
+} // namespace tarvik

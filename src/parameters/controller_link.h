@@ -1,0 +1,64 @@
+#pragma once
+
+#include "parameters/reply_wait.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tarvik {
+
+class ErrorTrap;
+class ParameterWindow;
+class SerialPort;
+
+// The parameter window's four operations on the controller link, each one opening the port
+// (COM1 or COM2 by `schnittstelle`, 9600 8N1 with RTS/CTS), exchanging its lines and closing
+// it again, every step reported by the operation's error report:
+// - Command5, the version query: "V:" twice, the version text into `Version`;
+// - Command7, the EEPROM store: "L:;" then "S:;";
+// - Daten_aus_Tarvik, the read: "@:", the reply into `receive`, the values into the boxes;
+// - Daten_in_Tarvik_speichern, the send: the 26 parameter lines.
+//
+// A failure of the port (it cannot be opened, the peer vanished, no reply in time, the line
+// did not take the bytes) is reported once and ends the operation; the port is always closed
+// and a success message follows only an operation in which nothing failed.
+//
+// One operation at a time: while the version query or the read waits for the reply, their own
+// two buttons are hidden and those of the send, the store and the parameter files are
+// disabled. Closing the window meanwhile ends the wait: the port is closed and the window
+// closes as soon as the operation has returned.
+class ControllerLink : public QObject {
+  public:
+    // Connects the four buttons of the window; owned by the window.
+    ControllerLink(ParameterWindow &window, std::unique_ptr<SerialPort> port);
+    ~ControllerLink() override;
+
+    void setTiming(const ReplyWaitTiming &timing) { timing_ = timing; }
+
+    void queryVersion();
+    void storeInEeprom();
+    void readParameters();
+    void sendParameters();
+
+    bool busy() const { return busy_; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    class Operation;
+
+    bool open(ErrorTrap &trap);
+    std::optional<QString> awaitReply(ErrorTrap &trap,
+                                      const std::function<void(const QString &)> &arrived);
+    void putReplyIntoBoxes(ErrorTrap &trap, const QString &reply);
+
+    ParameterWindow &window_;
+    std::unique_ptr<SerialPort> port_;
+    ReplyWaitTiming timing_;
+    bool busy_ = false;
+    bool closeRequested_ = false;
+};
+
+} // namespace tarvik
