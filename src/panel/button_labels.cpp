@@ -4,20 +4,8 @@
 #include "common/field_reader.h"
 #include "common/line_writer.h"
 #include "common/text_files.h"
-#include "panel/command_catalogue.h"
 
 namespace tarvik {
-
-const std::array<QString, 6> &outputButtonNames() {
-    static const std::array<QString, 6> names = [] {
-        std::array<QString, 6> group1;
-        for (const CatalogueCommand &command : catalogueCommands())
-            if (command.group == 1)
-                group1.at(command.row - 1) = command.buttonName;
-        return group1;
-    }();
-    return names;
-}
 
 QByteArray buttonLabelFileBytes(const OutputCaptions &captions) {
     LineWriter writer;

@@ -16,9 +16,6 @@ inline const QString kButtonLabelFileName = QStringLiteral("Button.txt");
 
 using OutputCaptions = std::array<QString, 6>;
 
-// The output buttons (group 1) in the order their captions are stored.
-const std::array<QString, 6> &outputButtonNames();
-
 // The six lines, each caption exactly as shown on its button.
 QByteArray buttonLabelFileBytes(const OutputCaptions &captions);
 
