@@ -34,12 +34,17 @@ void AlsaSoundOutput::play(const QByteArray &waveImage) {
                                                 QString::fromLocal8Bit(snd_strerror(int(code)))));
     };
 
+    // A blocking open of a device that another program holds waits until it is free, with the
+    // transmitter keyed all the while; opened without blocking, a busy device fails at once.
     snd_pcm_t *raw = nullptr;
-    if (const int rc =
-            snd_pcm_open(&raw, device_.toLocal8Bit().constData(), SND_PCM_STREAM_PLAYBACK, 0);
+    if (const int rc = snd_pcm_open(&raw, device_.toLocal8Bit().constData(),
+                                    SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         rc < 0)
         fail("open", rc);
     const Pcm pcm(raw);
+    // Writing and draining block again, so that play() returns after the last sample.
+    if (const int rc = snd_pcm_nonblock(pcm.get(), 0); rc < 0)
+        fail("open", rc);
 
     const snd_pcm_format_t format =
         sound.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
