@@ -4,9 +4,9 @@
 #include "common/error_trap.h"
 #include "common/failure.h"
 #include "common/key_filter.h"
+#include "common/twips.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
-#include "common/twips.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
