@@ -51,7 +51,6 @@ class ScriptedPort : public RecordingSerialPort {
             duringWait();
         if (isOpen() && !input.isEmpty() && input.head().isEmpty()) {
             input.dequeue();
-            waitTimeouts.append(timeoutMs);
             events_->append(QStringLiteral("input none"));
             return false;
         }
