@@ -51,7 +51,6 @@ class ScriptedPort : public RecordingSerialPort {
             duringWait();
         if (isOpen() && !input.isEmpty() && input.head().isEmpty()) {
             input.dequeue();
-            waitTimeouts.append(timeoutMs);
             events_->append(QStringLiteral("input none"));
             return false;
         }
@@ -83,11 +82,22 @@ class ScriptedPort : public RecordingSerialPort {
     QStringList *events_;
 };
 
+// Recording prompts that let the test look at the window while a message shows.
+class WatchingPrompts : public RecordingPrompts {
+  public:
+    void message(Icon icon, const QString &title, const QString &text) override {
+        if (whileShown)
+            whileShown();
+        RecordingPrompts::message(icon, title, text);
+    }
+    std::function<void()> whileShown;
+};
+
 // A parameter window whose link goes through a scripted port, with short times: the port's
 // empty waits count as the time they were given.
 struct Linked {
     QStringList events;
-    RecordingPrompts prompts;
+    WatchingPrompts prompts;
     ScriptedPort *port = new ScriptedPort(&events);
     ParameterWindow window{prompts, std::unique_ptr<SerialPort>(port)};
 
@@ -146,6 +156,8 @@ class ControllerLinkTest : public QObject {
     void failedLines_data();
     void failedLines();
     void oneOperationAtATime();
+    void buttonsComeBackAfterTheMessage_data();
+    void buttonsComeBackAfterTheMessage();
     void closingTheWindowEndsTheWait();
 };
 
@@ -459,6 +471,37 @@ void ControllerLinkTest::oneOperationAtATime() {
     QCOMPARE(linked.port->opens, 1);
     QCOMPARE(linked.offered(), kAllOffered);
     QVERIFY(!linked.window.link().busy());
+}
+
+void ControllerLinkTest::buttonsComeBackAfterTheMessage_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Chunks>("input");
+    QTest::addColumn<QStringList>("offeredDuringMessage");
+
+    QTest::newRow("version query") << "Command5" << Chunks{"Relais X1\r\nOK"} << QStringList{};
+    QTest::newRow("read") << "Daten_aus_Tarvik" << Chunks{"Tarvik Parameter\r\nOK\r\n"}
+                          << QStringList{};
+    QTest::newRow("version query, failed cut") << "Command5" << Chunks{"OK\r\n"} << QStringList{};
+    // The send and the store hide nothing.
+    QTest::newRow("store") << "Command7" << Chunks{} << kAllOffered;
+    QTest::newRow("send") << "Daten_in_Tarvik_speichern" << Chunks{} << kAllOffered;
+}
+
+// Only the dismissed message (the success message, or the report of a failed cut) gives the
+// buttons back; until then no second wait and no other link or file operation can start.
+void ControllerLinkTest::buttonsComeBackAfterTheMessage() {
+    QFETCH(QString, button);
+    QFETCH(Chunks, input);
+    QFETCH(QStringList, offeredDuringMessage);
+
+    Linked linked;
+    QList<QStringList> seen;
+    linked.prompts.whileShown = [&] { seen.append(linked.offered()); };
+    linked.script(input);
+    linked.click(button);
+
+    QCOMPARE(seen, QList<QStringList>{offeredDuringMessage});
+    QCOMPARE(linked.offered(), kAllOffered);
 }
 
 // The window is not deleted under the running wait: the close ends the wait, the port is

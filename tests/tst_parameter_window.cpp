@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +61,20 @@ class FocusTakingPrompts : public RecordingPrompts {
     bool tookFocus = false;
 };
 
+// The label that stands in the box's row, right against its left edge (its caption) or its
+// right edge (its unit); empty when there is none.
+QString labelBeside(const QWidget &window, const QWidget *box, bool left) {
+    const QRect place = box->geometry();
+    for (const QLabel *label : window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = label->geometry();
+        const int edge = left ? place.left() - g.right() : g.left() - place.right();
+        if (g.top() <= place.center().y() && g.bottom() >= place.center().y() && edge > -4 &&
+            edge < 8)
+            return label->text();
+    }
+    return {};
+}
+
 void clickCheckBox(QCheckBox *box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
@@ -71,6 +86,7 @@ class ParameterWindowTest : public QObject {
 
   private slots:
     void controlsCarryTheirNames();
+    void textsAndColoursAreTheOperatorsOwn();
     void leaveCheck_data();
     void leaveCheck();
     void refusedClickDoesNotAct_data();
@@ -117,6 +133,92 @@ void ParameterWindowTest::controlsCarryTheirNames() {
                 window.findChild<QCheckBox *>(QStringLiteral("flag%1_%2").arg(byte).arg(value)),
                 window.flagBox(byte, value));
     QCOMPARE(window.box("K3"), window.findChild<QLineEdit *>("PK3"));
+}
+
+// The operator knows these texts, blanks and slips included, from the controller's manual.
+void ParameterWindowTest::textsAndColoursAreTheOperatorsOwn() {
+    RecordingPrompts prompts;
+    ParameterWindow window(prompts);
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"));
+
+    const QList<QStringList> boxes{
+        {"PA", "Tonhöhe", "[Hz]"},
+        {"PB", "Tasttempo", "[BpM]"},
+        {"PC", "CALL", ""},
+        {"PD", "Timer Call wdh", "[0.1Sek]"},
+        {"PE", "Timer Sprechzeitbegrenzung", "[Sek]"},
+        {"PF", "Timer Mindestzeit", "[0.1Sek]"},
+        {"PG", "Timer Senderhaltezeit", "[0.1Sek]"},
+        {"PH", "Timer Call wdh Standby", "[0.1Sek]"},
+        {"PI", "Timer Voicehold", "[0.1Sek]"},
+        {"PJ", "Timer Aurora", "[Sek]"},
+        {"PK1", "DTMF K1", ""},
+        {"PK6", "DTMF K6", ""},
+        {"PM", "DTMF Eingabezeit", "[0.1Sek]"},
+        {"PN", "DTMF Startzeichen", ""},
+        {"PO", "DTMF Open", ""},
+        {"PP", "Rufton", "[Hz]"},
+        {"PQ", "Timer sqhold", "[0.1Sek]"},
+        {"PR", "Rufton-Bandbreite", "[Hz]"},
+        {"PT", "Text Aurora", ""},
+        {"PU", "Text Einbruch", ""},
+        {"PX", "Flagbyte 1", ""},
+        {"PY", "Flagbyte 2", ""},
+        {"PW", "Reserve 1", ""},
+        {"PP1", "Reserve 2", ""},
+        {"Version", "Version", ""},
+        {"schnittstelle", "COM-Schnittstelle", ""},
+    };
+    for (const QStringList &box : boxes) {
+        const auto *widget = window.findChild<QWidget *>(box[0]);
+        QVERIFY2(widget, qPrintable(box[0]));
+        QCOMPARE(labelBeside(window, widget, true), box[1]);
+        QCOMPARE(labelBeside(window, widget, false), box[2]);
+    }
+
+    const QList<QStringList> buttons{
+        {"Datei_lesen", "Parameter aus Datei lesen",
+         "Die  Parameter werdenaus einer Datei eingelesen"},
+        {"Daten_aus_Tarvik", "Parameter aus Tarvik lesen",
+         "Die Parameter werden aus der Tarvik ausgelesen und angezeigt"},
+        {"Daten_in_Datei_speichern", "Parameter in Datei speichern",
+         "Die angezeigten Parameter werden in einer Datei gespiechert"},
+        {"Daten_in_Tarvik_speichern", "Parameter nach Tarvik senden",
+         "Alle Parameter werden an Tarvik gesendet"},
+        {"Command5", "Versions- abfrage", "Der Softwarestand von Tarvik wird abgefragt"},
+        {"Command7", "Daten in Tarvik speichern",
+         "Es wird das L und S-Kommando an Tarvik gesendet"},
+        {"Command8", "Ende", "Fenster wird geschlossen"},
+    };
+    for (const QStringList &button : buttons) {
+        const auto *widget = window.findChild<QPushButton *>(button[0]);
+        QVERIFY2(widget, qPrintable(button[0]));
+        QCOMPARE(widget->text(), button[1]);
+        QCOMPARE(widget->toolTip(), button[2]);
+    }
+    QCOMPARE(window.controls().dateiname->toolTip(),
+             QStringLiteral("Ordner + Dateiname der Parameterdatei"));
+    QCOMPARE(window.controls().schnittstelle->toolTip(),
+             QStringLiteral("An welcher COM-Schnittstelle ist Tarvik angeschlossen?"));
+
+    // The value boxes of the flag bytes wear their frame's colour; none of the three takes input.
+    const QList<std::pair<QString, QColor>> colouredBoxes{{"PX", QColor(192, 255, 192)},
+                                                          {"PY", QColor(255, 255, 192)},
+                                                          {"Version", QColor(255, 128, 128)}};
+    for (const auto &[name, colour] : colouredBoxes) {
+        const auto *box = window.findChild<QLineEdit *>(name);
+        QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), colour);
+        QVERIFY(!box->isEnabled());
+    }
+    QCOMPARE(window.findChild<QGroupBox *>("Frame1")->palette().color(QPalette::Window),
+             QColor(192, 255, 192));
+    QCOMPARE(window.findChild<QGroupBox *>("Frame2")->palette().color(QPalette::Window),
+             QColor(255, 255, 192));
+    QCOMPARE(window.flagBox(1, 4)->text(), QStringLiteral("Tonruföffnung"));
+    QCOMPARE(window.flagBox(2, 16)->text(), QStringLiteral("Auftastsprerre unbegrenzt"));
+    QCOMPARE(window.flagBox(2, 1)->text(), QStringLiteral("Tonruf nicht muten (1 = muten)"));
+    QCOMPARE(window.flagBox(2, 128)->text(), QStringLiteral("Begrüßungsmode"));
 }
 
 void ParameterWindowTest::leaveCheck_data() {

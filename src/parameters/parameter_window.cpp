@@ -141,8 +141,6 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
         if (other.name == u"Version"_s) {
             makeDisplayOnly(box, kVersionColour);
             controls_.Version = box;
-        } else {
-            (other.name == u"PW"_s ? controls_.PW : controls_.PP1) = box;
         }
     }
     addReceiveBox();

@@ -59,10 +59,9 @@ class ParameterWindow : public QWidget {
     };
     const Buttons &buttons() const { return buttons_; }
 
-    // The boxes outside the parameter set.
+    // The boxes outside the parameter set that operations write or read; the reserve boxes PW
+    // and PP1 are placeholders that none touches.
     struct Controls {
-        QLineEdit *PW;
-        QLineEdit *PP1;
         QLineEdit *Version;
         QPlainTextEdit *receive;
         QLineEdit *dateiname;

@@ -114,6 +114,8 @@ bool QtSerialPort::waitForInput(int timeoutMs) {
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may fire 5 % early, which would cut the quiet time after an "OK" short.
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
     QObject::connect(&port_, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);

@@ -1,5 +1,7 @@
 #include "platform/testing/recording_serial_port.h"
 
+#include <utility>
+
 namespace tarvik::testing {
 
 QString RecordingSerialPort::escaped(const QByteArray &bytes) {
@@ -49,8 +51,6 @@ void RecordingSerialPort::open(const QString &name, const PortSettings &newSetti
     record(event);
     open_ = true;
     ++opens;
-    portName = name;
-    settings = newSettings;
     received_.clear();
 }
 
@@ -58,14 +58,12 @@ void RecordingSerialPort::setRts(bool high) {
     const QString event = high ? QStringLiteral("rts up") : QStringLiteral("rts down");
     requireOpen(event);
     record(event);
-    rts = high;
 }
 
 void RecordingSerialPort::setDtr(bool high) {
     const QString event = high ? QStringLiteral("dtr up") : QStringLiteral("dtr down");
     requireOpen(event);
     record(event);
-    dtr = high;
 }
 
 void RecordingSerialPort::write(const QByteArray &bytes) {
@@ -86,9 +84,8 @@ void RecordingSerialPort::clearInput() {
     received_.clear();
 }
 
-bool RecordingSerialPort::waitForInput(int timeoutMs) {
+bool RecordingSerialPort::waitForInput(int) {
     requireOpen(QStringLiteral("input"));
-    waitTimeouts.append(timeoutMs);
     if (input.isEmpty()) {
         if (inputFailure) {
             record(QStringLiteral("input"), true);

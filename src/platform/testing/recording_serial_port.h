@@ -54,16 +54,9 @@ class RecordingSerialPort : public SerialPort {
     QQueue<QByteArray> input;
     std::optional<Failure> inputFailure;
 
-    // What was done: the name and settings of the last successful open, the lines as last set
-    // (false before the first setting; closing leaves them as they were), all bytes written over
-    // every opening, the timeout of every waitForInput call, and how often the port was opened and
-    // closed.
-    QString portName;
-    PortSettings settings;
-    bool rts = false;
-    bool dtr = false;
+    // What was done beyond the events: all bytes written over every opening, and how often the
+    // port was opened and closed.
     QByteArray written;
-    QList<int> waitTimeouts;
     int opens = 0;
     int closes = 0;
 
