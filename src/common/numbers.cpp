@@ -86,7 +86,9 @@ QString shortestDecimal(double value) {
         return QStringLiteral("0");
     if (std::trunc(value) == value && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // Fifteen significant digits, what a double holds exactly: 0.07 times ten shows as 0.7,
+    // not as the 0.7000000000000001 it is in binary.
+    return QString::number(value, 'g', 15);
 }
 
 int roundHalfEven(double value) {
