@@ -1,15 +1,11 @@
 #include "common/key_filter.h"
 
+#include "common/dtmf_characters.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace tarvik {
-
-bool isDtmfCharacter(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('D')) || c == QLatin1Char('*') ||
-           c == QLatin1Char('#');
-}
 
 bool DtmfKeyFilter::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)

@@ -6,9 +6,6 @@ class QLineEdit;
 
 namespace tarvik {
 
-// "0" to "9", "A" to "D", "*" and "#": the characters a DTMF keypad sends.
-bool isDtmfCharacter(QChar c);
-
 // The typing filter of every box that holds DTMF characters: a typed character passes when it
 // is Backspace or a DTMF character, every other character is discarded. Keys that type no
 // character (arrows, Delete, Tab) pass; text the program sets is never filtered.

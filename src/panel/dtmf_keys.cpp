@@ -9,9 +9,6 @@ namespace tarvik {
 
 namespace {
 
-// Characters in the order of their key index.
-const QString kKeys = QStringLiteral("1234567890ABCD*#");
-
 // The keypad, row by row: low-group frequency by row, high-group frequency by column.
 //   1 2 3 A    697 Hz
 //   4 5 6 B    770 Hz
@@ -24,13 +21,11 @@ const QString kKeypad = QStringLiteral("123A456B789C*0#D");
 
 } // namespace
 
-int keyIndex(QChar c) {
-    return int(kKeys.indexOf(c)) + 1;
-}
-
-KeyFrequencies keyFrequencies(int keyIndex) {
-    assert(keyIndex >= 1 && keyIndex <= 16);
-    const int place = int(kKeypad.indexOf(kKeys[keyIndex - 1]));
+KeyFrequencies keyFrequencies(int index) {
+    assert(index >= 1 && index <= 16);
+    int place = 0;
+    while (keyIndex(kKeypad[place]) != index)
+        ++place;
     return {kRowHz[place / 4], kColumnHz[place % 4]};
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QChar>
+#include "common/dtmf_characters.h"
 
 namespace tarvik {
-
-// The key index of a DTMF character, 1 to 16: "1" to "9" are 1 to 9, "0" is 10, "A" to "D"
-// are 11 to 14, "*" is 15, "#" is 16. Any other character (lower case included) gives 0.
-int keyIndex(QChar c);
 
 // The two frequencies of a key of the standard DTMF keypad, in hertz.
 struct KeyFrequencies {
@@ -14,7 +10,7 @@ struct KeyFrequencies {
     int highHz;
 };
 
-// keyIndex is 1 to 16.
-KeyFrequencies keyFrequencies(int keyIndex);
+// index is a key index, 1 to 16.
+KeyFrequencies keyFrequencies(int index);
 
 } // namespace tarvik
