@@ -1,6 +1,6 @@
+#include "recording_panel.h"
 #include "working_folder.h"
 
-#include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "platform/testing/recording_prompts.h"
 
@@ -9,7 +9,6 @@
 #include <QtTest>
 
 using tarvik::PanelWindow;
-using tarvik::testing::RecordingPrompts;
 
 namespace {
 
@@ -22,18 +21,9 @@ QStringList captionsOf(const PanelWindow &panel) {
     return captions;
 }
 
-// A panel after its start-up in the current working directory, recording the codes it sends.
-struct Panel {
-    RecordingPrompts prompts;
-    PanelWindow window{prompts};
-    QStringList sent;
-
-    Panel() {
-        window.setCommandHandler([this](const QString &code) { sent.append(code); });
-        tarvik::loadPanel(window, prompts);
-        window.show();
-    }
-    QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
+// A panel after its start-up in the current working directory.
+struct Panel : RecordingPanel {
+    Panel() : RecordingPanel(true) {}
 };
 
 } // namespace

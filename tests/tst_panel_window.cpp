@@ -1,3 +1,5 @@
+#include "recording_panel.h"
+
 #include "common/failure.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_window.h"
@@ -16,33 +18,13 @@
 #include <QtTest>
 
 using tarvik::PanelWindow;
-using tarvik::testing::RecordingPrompts;
 
 namespace {
 
 const QStringList kCodeBoxes = {"Code1", "Code2", "Code3",      "Code4",
                                 "Code5", "Code6", "dtmf_start", "codesend"};
 
-// A shown panel that records the codes its buttons send.
-struct Panel {
-    RecordingPrompts prompts;
-    PanelWindow window{prompts};
-    QStringList sent;
-
-    Panel() {
-        window.setCommandHandler([this](const QString &code) { sent.append(code); });
-        window.show();
-    }
-    template <typename T = QWidget> T *child(const QString &name) const {
-        auto *widget = window.findChild<T *>(name);
-        if (!widget)
-            qWarning("no %s", qPrintable(name));
-        return widget;
-    }
-    void click(const QString &name) const {
-        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
-    }
-};
+using Panel = RecordingPanel;
 
 } // namespace
 
