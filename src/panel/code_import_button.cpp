@@ -7,6 +7,7 @@
 #include "common/text_files.h"
 #include "panel/code_import.h"
 #include "panel/panel_window.h"
+#include "parameters/parameter_file.h"
 #include "platform/prompts.h"
 
 namespace tarvik {
@@ -14,7 +15,7 @@ namespace tarvik {
 void importCodesFromParameterFile(PanelWindow &panel, Prompts &prompts, const Dialog &dialog) {
     ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Code-Einlesen "));
     QString path;
-    trap.step([&] { path = trimBlanks(dialog.OpenFile(QStringLiteral("TXT (*.txt) |*.txt"))); });
+    trap.step([&] { path = trimBlanks(dialog.OpenFile(kParameterFileFilter)); });
     if (path.isEmpty())
         return;
     QByteArray bytes;

@@ -8,6 +8,9 @@
 
 namespace tarvik {
 
+// What the file dialogs offer for parameter files, in their filter text.
+inline const QString kParameterFileFilter = QStringLiteral("TXT (*.txt) |*.txt");
+
 // A parameter file holds the parameter set as 26 lines "key:value;" (parameterLines), one
 // byte per character in Windows-1252, each line ended by CR LF. A character the code page
 // cannot hold is saved as "?".

@@ -18,8 +18,6 @@
 namespace tarvik {
 namespace {
 
-const QString kFilter = QStringLiteral("TXT (*.txt) |*.txt");
-
 // Shows a dialog and puts its result into `dateiname` at once, whatever it is. A dialog that
 // fails counts as cancelled: the old name must not be taken for the operator's choice.
 QString chooseFile(ParameterWindow &window, ErrorTrap &trap,
@@ -67,8 +65,8 @@ void carryOut(ParameterWindow &window, const ParameterLoadStep &step) {
 
 void saveParameterFile(ParameterWindow &window, const Dialog &dialog) {
     ErrorTrap trap(window.prompts(), QStringLiteral("Fehler im Modul Daten_in_Datei_speichern "));
-    const QString chosen =
-        chooseFile(window, trap, [&] { return dialog.SaveFile(std::nullopt, kFilter); });
+    const QString chosen = chooseFile(
+        window, trap, [&] { return dialog.SaveFile(std::nullopt, kParameterFileFilter); });
     if (trimBlanks(chosen).isEmpty())
         return;
     QLineEdit *dateiname = window.controls().dateiname;
@@ -87,7 +85,7 @@ void saveParameterFile(ParameterWindow &window, const Dialog &dialog) {
 void loadParameterFile(ParameterWindow &window, const Dialog &dialog) {
     ErrorTrap trap(window.prompts(), QStringLiteral("Fehler im Modul Datei_lesen "));
     const QString name =
-        trimBlanks(chooseFile(window, trap, [&] { return dialog.OpenFile(kFilter); }));
+        trimBlanks(chooseFile(window, trap, [&] { return dialog.OpenFile(kParameterFileFilter); }));
     if (name.isEmpty())
         return;
     QByteArray bytes;
