@@ -1,9 +1,9 @@
 // The parameter window's four link operations on a recording port: what goes on the wire, what
 // the window shows, and how each failure ends an operation.
 
-#include "common/failure.h"
 #include "parameters/controller_link.h"
 #include "parameters/parameter_window.h"
+#include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 

@@ -2,12 +2,12 @@
 // pseudo-terminal and the simulated controller, also when the controller misbehaves. COM1 always
 // leads to a line of the test's own.
 
-#include "common/failure.h"
 #include "panel/panel_window.h"
 #include "parameters/controller_link.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/parameter_window_opener.h"
+#include "platform/failure.h"
 #include "platform/qt_serial_port.h"
 #include "platform/testing/recording_prompts.h"
 #include "simulated_controller.h"

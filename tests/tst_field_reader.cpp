@@ -1,6 +1,6 @@
-#include "common/failure.h"
 #include "common/field_reader.h"
 #include "common/line_writer.h"
+#include "platform/failure.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "parameters/flag_bytes.h"
+#include "platform/failure.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "common/numbers.h"
+#include "platform/failure.h"
 
 #include <QTest>
 

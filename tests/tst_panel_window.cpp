@@ -1,8 +1,8 @@
 #include "recording_panel.h"
 
-#include "common/failure.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_window.h"
+#include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
 
 #include <QApplication>

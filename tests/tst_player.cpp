@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "panel/player.h"
+#include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"

@@ -1,7 +1,7 @@
 // The real serial port over real pseudo-terminals: the test plays the far end of the line, or
 // starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 
-#include "common/failure.h"
+#include "platform/failure.h"
 #include "platform/port_names.h"
 #include "platform/qt_serial_port.h"
 #include "simulated_controller.h"

@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "common/text_files.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "common/failure.h"
 #include "panel/dtmf_keys.h"
 #include "panel/tone_clips.h"
+#include "platform/failure.h"
 
 #include <QTest>
 #include <QtEndian>

@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "panel/tone_clips.h"
+#include "platform/failure.h"
 #include "platform/wave_image.h"
 
 #include <QTest>

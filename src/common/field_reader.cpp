@@ -1,8 +1,8 @@
 #include "common/field_reader.h"
 
-#include "common/failure.h"
 #include "common/numbers.h"
 #include "common/windows1252.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

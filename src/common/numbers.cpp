@@ -1,7 +1,7 @@
 #include "common/numbers.h"
 
 #include "common/blanks.h"
-#include "common/failure.h"
+#include "platform/failure.h"
 
 #include <QLocale>
 

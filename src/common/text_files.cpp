@@ -1,6 +1,6 @@
 #include "common/text_files.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>

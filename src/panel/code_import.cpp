@@ -1,9 +1,9 @@
 #include "panel/code_import.h"
 
 #include "common/blanks.h"
-#include "common/failure.h"
 #include "common/field_reader.h"
 #include "common/tagged_field.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

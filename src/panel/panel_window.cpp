@@ -2,11 +2,11 @@
 
 #include "common/blanks.h"
 #include "common/error_trap.h"
-#include "common/failure.h"
 #include "common/key_filter.h"
 #include "common/twips.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 
 #include <QApplication>

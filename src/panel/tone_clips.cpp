@@ -1,7 +1,7 @@
 #include "panel/tone_clips.h"
 
-#include "common/failure.h"
 #include "panel/dtmf_keys.h"
+#include "platform/failure.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #include "parameters/flag_bytes.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

@@ -1,13 +1,13 @@
 #include "parameters/parameter_file.h"
 
 #include "common/blanks.h"
-#include "common/failure.h"
 #include "common/field_reader.h"
 #include "common/line_writer.h"
 #include "common/numbers.h"
 #include "common/tagged_field.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "common/blanks.h"
 #include "common/error_trap.h"
-#include "common/failure.h"
 #include "common/file_dialog.h"
 #include "common/text_files.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_window.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 
 #include <QLineEdit>

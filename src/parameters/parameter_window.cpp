@@ -1,6 +1,5 @@
 #include "parameters/parameter_window.h"
 
-#include "common/failure.h"
 #include "common/key_filter.h"
 #include "common/twips.h"
 #include "common/wrapping_button.h"
@@ -9,6 +8,7 @@
 #include "parameters/focus_leave_guard.h"
 #include "parameters/leave_checks.h"
 #include "parameters/parameter_table.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
 

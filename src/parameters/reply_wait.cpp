@@ -1,8 +1,8 @@
 #include "parameters/reply_wait.h"
 
-#include "common/failure.h"
 #include "common/windows1252.h"
 #include "parameters/reply_end.h"
+#include "platform/failure.h"
 #include "platform/serial_port.h"
 
 #include <QElapsedTimer>

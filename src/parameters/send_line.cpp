@@ -1,10 +1,10 @@
 #include "parameters/send_line.h"
 
 #include "common/blanks.h"
-#include "common/failure.h"
 #include "common/windows1252.h"
 #include "parameters/parameter_lines.h"
 #include "parameters/parameter_table.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

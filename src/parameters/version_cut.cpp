@@ -1,7 +1,7 @@
 #include "parameters/version_cut.h"
 
 #include "common/blanks.h"
-#include "common/failure.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

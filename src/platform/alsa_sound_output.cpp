@@ -1,6 +1,6 @@
 #include "platform/alsa_sound_output.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 #include "platform/wave_image.h"
 
 #include <alsa/asoundlib.h>

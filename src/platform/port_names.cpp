@@ -1,6 +1,6 @@
 #include "platform/port_names.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "platform/serial_device.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 
 #include <QFileInfo>
 

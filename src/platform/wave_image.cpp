@@ -1,6 +1,6 @@
 #include "platform/wave_image.h"
 
-#include "common/failure.h"
+#include "platform/failure.h"
 
 #include <QtEndian>
 

@@ -6,11 +6,11 @@
 //    the last byte on the pseudo-terminal and to the end of the click, against the time those
 //    bytes need on a 9600-baud line; RUNS sends (default 20), median, minimum and maximum.
 
-#include "common/failure.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/reply_wait.h"
 #include "parameters/send_line.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
 

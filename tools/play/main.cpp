@@ -4,11 +4,11 @@
 // and its ideal length (tones plus gaps), both in milliseconds. Failures go to stderr and make
 // the exit status 1.
 
-#include "common/failure.h"
 #include "panel/dtmf_keys.h"
 #include "panel/player.h"
 #include "panel/tone_clips.h"
 #include "platform/alsa_sound_output.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
 

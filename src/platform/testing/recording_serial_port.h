@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/failure.h"
+#include "platform/failure.h"
 #include "platform/serial_port.h"
 
 #include <QQueue>

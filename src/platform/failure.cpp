@@ -1,4 +1,4 @@
-#include "common/failure.h"
+#include "platform/failure.h"
 
 namespace tarvik {
 

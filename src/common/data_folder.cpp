@@ -1,0 +1,12 @@
+#include "common/data_folder.h"
+
+#include <QStandardPaths>
+
+namespace tarvik {
+
+QString dataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tarvik16");
+}
+
+} // namespace tarvik

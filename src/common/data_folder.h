@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// The operator's own folder for what the program keeps between runs when it is not tied to a
+// working directory: $XDG_DATA_HOME/tarvik16, normally ~/.local/share/tarvik16. Only names it;
+// whoever writes there makes it when missing.
+QString dataFolder();
+
+} // namespace tarvik
