@@ -2,6 +2,7 @@
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
+#include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/qt_prompts.h"
@@ -14,6 +15,8 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVIK16"));
+
+    tarvik::pruneHistory(QDateTime::currentDateTime());
 
     tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;

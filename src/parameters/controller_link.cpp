@@ -3,6 +3,9 @@
 #include "common/error_trap.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/link_port.h"
+#include "parameters/link_requests.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/reply_cut.h"
@@ -17,22 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <initializer_list>
-
 namespace tarvik {
-namespace {
-
-// Runs the steps in turn until one fails; true when all succeeded. For steps on the port: once
-// one has failed, the port is of no further use to the operation.
-bool runSteps(ErrorTrap &trap, std::initializer_list<std::function<void()>> steps) {
-    for (const auto &step : steps)
-        if (!trap.step(step))
-            return false;
-    return true;
-}
-
-} // namespace
-
 // One operation from its click to its end: it holds the link, and during a reply wait keeps
 // every other operation from starting. At its end, however it ends, the port is closed, the
 // buttons are back, and a close of the window that came meanwhile takes place.
@@ -119,12 +107,7 @@ void ControllerLink::queryVersion() {
     ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Versionsabfrage "));
     Operation operation(*this, true);
     SerialPort &port = *port_;
-    // Whatever came before the requests is dropped; they go out before the controller can
-    // have begun to answer, so no part of the reply is.
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("\r\n"); }, [&] { port.readAll(); },
-                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
-                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
-                                        [&] { port.clearInput(); }}))
+    if (!open(trap) || !trap.step([&] { requestVersion(port); }))
         return;
     const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
     if (!reply || !trap.step([&] { port.close(); }))
@@ -141,8 +124,8 @@ void ControllerLink::storeInEeprom() {
     ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul EEProm-Speichern "));
     Operation operation(*this, false);
     SerialPort &port = *port_;
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("L:;\r\n"); },
-                                        [&] { port.write("S:;\r\n"); }, [&] { port.close(); }}))
+    if (!open(trap) || !trap.step([&] { requestEepromStore(port); }) ||
+        !trap.step([&] { port.close(); }))
         return;
     window_.prompts().information(QStringLiteral("Daten wurden im EEProm gespeichert!"));
 }
@@ -153,7 +136,7 @@ void ControllerLink::readParameters() {
     ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_aus_Tarvik"));
     Operation operation(*this, true);
     SerialPort &port = *port_;
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("@:\r\n"); }, [&] { port.clearInput(); }}))
+    if (!open(trap) || !trap.step([&] { requestParameters(port); }))
         return;
     QPlainTextEdit *receive = window_.controls().receive;
     receive->clear();
@@ -162,9 +145,17 @@ void ControllerLink::readParameters() {
     if (!reply || !trap.step([&] { port.close(); }))
         return;
     putReplyIntoBoxes(trap, *reply);
-    if (trap.failureCount() == 0)
-        window_.prompts().information(*reply +
-                                      QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
+    if (trap.failureCount() != 0)
+        return;
+    window_.prompts().information(*reply +
+                                  QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
+    keepInHistory(HistoryEntry::Read);
+}
+
+void ControllerLink::keepInHistory(HistoryEntry entry) {
+    tarvik::keepInHistory(window_.prompts(), entry, parameterFileBytes([this](const QString &key) {
+                              return window_.text(key);
+                          }));
 }
 
 void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const QString &reply) {
@@ -207,8 +198,10 @@ void ControllerLink::sendParameters() {
         if (!trap.step([&] { port_->write(line); }))
             return;
     }
-    if (trap.step([&] { port_->close(); }) && trap.failureCount() == 0)
-        window_.prompts().information(QStringLiteral("Parameter nach Tarvik übertragen!"));
+    if (!trap.step([&] { port_->close(); }) || trap.failureCount() != 0)
+        return;
+    window_.prompts().information(QStringLiteral("Parameter nach Tarvik übertragen!"));
+    keepInHistory(HistoryEntry::Sent);
 }
 
 } // namespace tarvik

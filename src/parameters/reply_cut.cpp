@@ -1,6 +1,7 @@
 #include "parameters/reply_cut.h"
 
 #include "common/numbers.h"
+#include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
 
 namespace tarvik {
@@ -42,6 +43,17 @@ std::array<ReplyField, 26> cutReply(const QString &reply) {
         fields[i] = {&parameter, cut, boxTextOf(parameter, cut)};
     }
     return fields;
+}
+
+ParameterTexts parameterTextsFromReply(const QString &reply) {
+    ParameterTexts texts;
+    for (const ReplyField &field : cutReply(reply)) {
+        const Parameter &parameter = *field.parameter;
+        texts.insert(parameter.key, parameter.replyValue == ReplyValue::BitText
+                                        ? QString::number(flagByteValue(bitTextStates(field.cut)))
+                                        : boxText(parameter, field.boxText));
+    }
+    return texts;
 }
 
 } // namespace tarvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/parameter_texts.h"
+
 #include <QString>
 
 #include <array>
@@ -26,5 +28,9 @@ struct ReplyField {
 // - numbers go into their boxes as the shortest decimal text of their leading number (R ten
 //   times that), texts and bit texts unchanged: the boxes' maximum lengths cut them.
 std::array<ReplyField, 26> cutReply(const QString &reply);
+
+// What the read leaves in the boxes: each box text cut to the box's maximum length, and X and Y
+// the values of the flag boxes that followed their bit texts.
+ParameterTexts parameterTextsFromReply(const QString &reply);
 
 } // namespace tarvik
