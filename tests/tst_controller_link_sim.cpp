@@ -97,9 +97,15 @@ class ControllerLinkSimTest : public QObject {
     void closingTheWindowDuringTheWait_data();
     void closingTheWindowDuringTheWait();
     void endingTheProgramDuringTheWait();
+
+  private:
+    // The history of the reads and sends goes to a data folder of each test's own.
+    std::unique_ptr<QTemporaryDir> data_;
 };
 
 void ControllerLinkSimTest::init() {
+    data_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
     qputenv("TARVIK_COM1", "/nonexistent/tarvik-com1");
     qputenv("TARVIK_COM2", "/nonexistent/tarvik-com2");
 }
