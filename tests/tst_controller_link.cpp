@@ -344,6 +344,9 @@ void ControllerLinkTest::okInsideAValue_data() {
     QTest::newRow("callsign, the rest within the quiet time")
         << Chunks{head, {}, rest} << QString(head + rest);
     QTest::newRow("callsign, then nothing more") << Chunks{head, {}, {}, {}, rest} << QString(head);
+    // The quiet is the line's: what came meanwhile is read before it is judged.
+    QTest::newRow("callsign, the rest waiting when the quiet time has passed")
+        << Chunks{head, kLateInTheDriver, rest} << QString(head + rest);
     QTest::newRow("final OK split")
         << Chunks{"Tarvik Parameter\r\nD=1\r\n" + kDefaultEntries + "O", "K\r\n"}
         << QString("Tarvik Parameter\r\nD=1\r\n" + kDefaultEntries + "OK\r\n");
