@@ -185,6 +185,9 @@ class ParameterFileTest : public QObject {
             << QByteArray("A:700;\r\nA:900;\r\n") << QStringList{"A=700", "A=900"};
         QTest::newRow("small letters") << QByteArray("a:800;\r\nc:qz7ab ;\r\nk:1,12ab;\r\no:a;\r\n")
                                        << QStringList{"A=800", "C=QZ7AB ", "K1=12ab", "O=A"};
+        QTest::newRow("capitals keep the length")
+            << QByteArray("U:\xe4\xf6\xfc\xdf\xdf\xdf\xdf\xdf;\r\nT:stra\xdf\x65;\r\n")
+            << QStringList{QStringLiteral("U=ÄÖÜßßßßß"), QStringLiteral("T=STRAßE;")};
         QTest::newRow("remarks, empty lines, unknown keys")
             << QByteArray("Parameter QZ7RTM\r\n\r\nW:frei;\r\nV:1.6;\r\n:A;\r\nZZ:1;\r\n")
             << QStringList{};
