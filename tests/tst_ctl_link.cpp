@@ -200,6 +200,9 @@ void CtlLinkTest::failures_data() {
     QTest::newRow("overlong") << QStringList{"--overlong"} << "" << QStringList{"read"} << 4
                               << read + "8091\n"
                               << true;
+    QTest::newRow("keys missing")
+        << QStringList{"--missing", "D,K3"} << "" << QStringList{"read", "@gelesen.txt"} << 4
+        << "Daten aus Tarvik unvollständig ausgelesen! In der Antwort fehlen: D, K3." << true;
     QTest::newRow("hangs up") << QStringList{"--hangup-after", "20"} << "" << QStringList{"version"}
                               << 3 << "Fehler im Modul Versionsabfrage 57\n"
                               << true;
@@ -246,8 +249,11 @@ void CtlLinkTest::failures() {
     const Run run = ctl(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.startsWith(report), qPrintable(run.err));
-    QCOMPARE(run.err.count("Fehler im Modul") + run.err.count("tarvik16-ctl:"), 1);
+    QCOMPARE(run.err.count("Fehler im Modul") + run.err.count("tarvik16-ctl:") +
+                 run.err.count("unvollständig"),
+             1);
     QCOMPARE(run.out, QByteArray());
+    QVERIFY(!QFile::exists(line.path("gelesen.txt")));
     if (!sends)
         QCOMPARE(SimulatedController::received(line.log), QByteArray());
     // Only the read that went through keeps its copy, though its file could not be written.

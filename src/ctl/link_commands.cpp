@@ -83,7 +83,13 @@ int runRead(const CtlArguments &arguments, CtlSeams &seams) {
     if (const int status =
             linkStep(trap, [&] { reply = exchange(seams, arguments, requestParameters); }))
         return status;
-    const ParameterTexts texts = parameterTextsFromReply(reply);
+    // A set with gaps is no set to keep: a later send would fill them with defaults.
+    const ReplyValues values = cutReply(reply);
+    if (!values.missingKeys.isEmpty()) {
+        seams.prompts.warning(missingKeysMessage(values.missingKeys));
+        return exit_status::Controller;
+    }
+    const ParameterTexts texts = parameterTextsFromReply(values);
     const QByteArray file = parameterFileBytes(textsOf(texts));
 
     int status = exit_status::Success;

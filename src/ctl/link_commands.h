@@ -16,7 +16,8 @@ int runVersion(const CtlArguments &arguments, CtlSeams &seams);
 
 // Writes the set read as a parameter file, byte for byte what the window's save would write
 // after the same read, to FILE (as named, no ending added) or the standard output. The set
-// goes into the history even when FILE cannot be written.
+// goes into the history even when FILE cannot be written. A reply that lacks keys gives no
+// file: the missing keys are reported and the status is the controller's.
 int runRead(const CtlArguments &arguments, CtlSeams &seams);
 
 // Loads FILE as the window would after it opened, and sends the 26 lines; with --store the
