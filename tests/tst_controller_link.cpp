@@ -613,13 +613,18 @@ void ControllerLinkTest::closingTheWindowEndsTheWait() {
 }
 
 // A read and a send that succeed leave one file each, holding what the boxes held then (for
-// the send: what went on the line); a read that failed leaves none.
+// the send: what went on the line); a read that failed or lacked keys leaves none.
 void ControllerLinkTest::successesLeaveTheirHistory() {
     const QDir history(historyFolder());
     {
         Linked silent;
         silent.click("Daten_aus_Tarvik");
         QCOMPARE(silent.prompts.messages.size(), 1);
+        Linked gaps;
+        gaps.script({"A=1200\r\nOK\r\n"});
+        gaps.click("Daten_aus_Tarvik");
+        QCOMPARE(gaps.prompts.messages.size(), 1);
+        QCOMPARE(gaps.prompts.messages[0].icon, Prompts::Icon::Warning);
     }
     QCOMPARE(history.entryList(QDir::Files), QStringList());
 
