@@ -24,17 +24,11 @@ using tarvik::testing::RecordingPrompts;
 
 namespace {
 
-// A controller on a line of its own, COM1 leading to it, and a data folder of the test's own.
-struct Line {
-    QTemporaryDir dir;
-    QString link = dir.filePath("com1");
-    QString log = dir.filePath("sim.log");
+// A controller on a line of its own, and a data folder of the test's own.
+struct Line : SimulatedLine {
     QString data = dir.filePath("data");
-    SimulatedController controller;
 
-    explicit Line(const QStringList &options = {})
-        : controller(options + QStringList{"--link", link, "--log", log}) {
-        qputenv("TARVIK_COM1", link.toLocal8Bit());
+    explicit Line(const QStringList &options = {}) : SimulatedLine(options) {
         qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     }
 
