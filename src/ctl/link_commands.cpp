@@ -5,6 +5,7 @@
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "parameters/link_requests.h"
+#include "parameters/operation_messages.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
@@ -64,7 +65,7 @@ BoxTextOf textsOf(const ParameterTexts &texts) {
 } // namespace
 
 int runVersion(const CtlArguments &arguments, CtlSeams &seams) {
-    ErrorTrap trap(seams.prompts, u"Fehler im Modul Versionsabfrage "_s);
+    ErrorTrap trap(seams.prompts, module_text::VersionQuery);
     QString reply;
     if (const int status =
             linkStep(trap, [&] { reply = exchange(seams, arguments, requestVersion); }))
@@ -73,12 +74,12 @@ int runVersion(const CtlArguments &arguments, CtlSeams &seams) {
     if (!trap.step([&] { version = versionCut(reply); }))
         return exit_status::Controller;
     seams.output(version.toLocal8Bit() + '\n');
-    seams.prompts.information(u"Version erfolgreich ausgelesen!"_s);
+    seams.prompts.information(success_message::VersionQuery);
     return exit_status::Success;
 }
 
 int runRead(const CtlArguments &arguments, CtlSeams &seams) {
-    ErrorTrap trap(seams.prompts, u"Fehler im Modul Daten_aus_Tarvik"_s);
+    ErrorTrap trap(seams.prompts, module_text::Read);
     QString reply;
     if (const int status =
             linkStep(trap, [&] { reply = exchange(seams, arguments, requestParameters); }))
@@ -96,25 +97,25 @@ int runRead(const CtlArguments &arguments, CtlSeams &seams) {
     if (arguments.operands.isEmpty()) {
         seams.output(file);
     } else {
-        ErrorTrap save(seams.prompts, u"Fehler im Modul Daten_in_Datei_speichern "_s);
+        ErrorTrap save(seams.prompts, module_text::FileSave);
         if (!save.step([&] { replaceFile(arguments.operands[0], file); }))
             status = exit_status::File;
     }
     if (status == exit_status::Success)
-        seams.prompts.information(u"Daten aus Tarvik erfolgreich ausgelesen!"_s);
+        seams.prompts.information(success_message::Read);
     keepInHistory(seams.prompts, HistoryEntry::Read, file);
     return status;
 }
 
 int runSend(const CtlArguments &arguments, CtlSeams &seams) {
-    ErrorTrap load(seams.prompts, u"Fehler im Modul Datei_lesen "_s);
+    ErrorTrap load(seams.prompts, module_text::FileLoad);
     ParameterTexts texts;
     if (!load.step([&] { texts = parameterTextsFromFile(readWholeFile(arguments.operands[0])); }))
         return exit_status::File;
 
     // Every line is made before the port opens, so a set that cannot go out whole goes not at
     // all.
-    ErrorTrap trap(seams.prompts, u"Fehler im Modul Daten_in_Tarvik_speichern "_s);
+    ErrorTrap trap(seams.prompts, module_text::Send);
     QList<QByteArray> lines;
     for (const Parameter &parameter : parameterTable())
         if (!trap.step([&] { lines.append(sendLine(parameter, texts.value(parameter.key))); }))
@@ -126,18 +127,18 @@ int runSend(const CtlArguments &arguments, CtlSeams &seams) {
             link.port().close();
         }))
         return status;
-    seams.prompts.information(u"Parameter nach Tarvik übertragen!"_s);
+    seams.prompts.information(success_message::Send);
 
     int status = exit_status::Success;
     if (arguments.store) {
-        ErrorTrap store(seams.prompts, u"Fehler im Modul EEProm-Speichern "_s);
+        ErrorTrap store(seams.prompts, module_text::EepromStore);
         status = linkStep(store, [&] {
             OpenLink link(seams, arguments);
             requestEepromStore(link.port());
             link.port().close();
         });
         if (status == exit_status::Success)
-            seams.prompts.information(u"Daten wurden im EEProm gespeichert!"_s);
+            seams.prompts.information(success_message::EepromStore);
     }
     keepInHistory(seams.prompts, HistoryEntry::Sent, parameterFileBytes(textsOf(texts)));
     return status;

@@ -4,6 +4,7 @@
 #include "parameters/flag_bytes.h"
 #include "parameters/link_port.h"
 #include "parameters/link_requests.h"
+#include "parameters/operation_messages.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
@@ -104,7 +105,7 @@ ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QStri
 void ControllerLink::queryVersion() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Versionsabfrage "));
+    ErrorTrap trap(window_.prompts(), module_text::VersionQuery);
     Operation operation(*this, true);
     SerialPort &port = *port_;
     if (!open(trap) || !trap.step([&] { requestVersion(port); }))
@@ -115,25 +116,25 @@ void ControllerLink::queryVersion() {
     trap.step([&] { window_.controls().Version->setText(versionCut(*reply)); });
     window_.repaint();
     if (trap.failureCount() == 0)
-        window_.prompts().information(QStringLiteral("Version erfolgreich ausgelesen!"));
+        window_.prompts().information(success_message::VersionQuery);
 }
 
 void ControllerLink::storeInEeprom() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul EEProm-Speichern "));
+    ErrorTrap trap(window_.prompts(), module_text::EepromStore);
     Operation operation(*this, false);
     SerialPort &port = *port_;
     if (!open(trap) || !trap.step([&] { requestEepromStore(port); }) ||
         !trap.step([&] { port.close(); }))
         return;
-    window_.prompts().information(QStringLiteral("Daten wurden im EEProm gespeichert!"));
+    window_.prompts().information(success_message::EepromStore);
 }
 
 void ControllerLink::readParameters() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_aus_Tarvik"));
+    ErrorTrap trap(window_.prompts(), module_text::Read);
     Operation operation(*this, true);
     SerialPort &port = *port_;
     if (!open(trap) || !trap.step([&] { requestParameters(port); }))
@@ -154,8 +155,7 @@ void ControllerLink::readParameters() {
     }
     if (trap.failureCount() != 0)
         return;
-    window_.prompts().information(*reply +
-                                  QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
+    window_.prompts().information(*reply + success_message::Read);
     keepInHistory(HistoryEntry::Read);
 }
 
@@ -191,7 +191,7 @@ void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &value
 void ControllerLink::sendParameters() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_in_Tarvik_speichern "));
+    ErrorTrap trap(window_.prompts(), module_text::Send);
     Operation operation(*this, false);
     if (!open(trap))
         return;
@@ -205,7 +205,7 @@ void ControllerLink::sendParameters() {
     }
     if (!trap.step([&] { port_->close(); }) || trap.failureCount() != 0)
         return;
-    window_.prompts().information(QStringLiteral("Parameter nach Tarvik übertragen!"));
+    window_.prompts().information(success_message::Send);
     keepInHistory(HistoryEntry::Sent);
 }
 
