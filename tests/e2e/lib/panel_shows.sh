@@ -28,7 +28,7 @@ panel_shows() {
   if [ -z "$display" ]; then
     echo "FAIL: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
-    kill "$xvfb_pid" 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null || true
     return 1
   fi
 
@@ -57,9 +57,9 @@ panel_shows() {
     echo "FAIL: files in the working directory: $(ls -A "$work/cwd")" >&2
     status=1
   fi
-  kill "$program_pid" 2>/dev/null
-  wait "$program_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
   return "$status"
 }
