@@ -11,6 +11,7 @@
 #include "platform/qt_translations.h"
 #include "platform/serial_port_list.h"
 #include "platform/testing/recording_prompts.h"
+#include "pty_line.h"
 #include "simulated_controller.h"
 #include "when_shown.h"
 
@@ -29,32 +30,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace tarvik;
 using tarvik::testing::RecordingPrompts;
 
 namespace {
-
-// A pseudo-terminal standing in for a serial device; it exists as long as the object.
-class Device {
-  public:
-    Device() {
-        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0)
-            qFatal("no pseudo-terminal");
-        path_ = QString::fromLocal8Bit(ptsname(fd_));
-    }
-    ~Device() { ::close(fd_); }
-    Device(const Device &) = delete;
-    Device &operator=(const Device &) = delete;
-    const QString &path() const { return path_; }
-
-  private:
-    int fd_ = -1;
-    QString path_;
-};
 
 // The stored device of `portName` as a newly started program sees it.
 QString seenByAnotherProgram(const QString &portName, const QByteArray &variable = {}) {
@@ -167,7 +147,7 @@ void ComPortsTest::theChoiceSurvivesARestartAndTheVariableOverridesIt() {
 }
 
 void ComPortsTest::theListShowsStableNamesReadAfresh() {
-    Device adapter;
+    Line adapter;
     const QString name = byId_.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     QVERIFY(QFile::link(adapter.path(), name));
     // Names that lead to no device are not offered.
@@ -194,7 +174,7 @@ void ComPortsTest::theListShowsStableNamesReadAfresh() {
 }
 
 void ComPortsTest::theDialogStoresAChosenOrTypedDeviceAndForgetsAnEmptyOne() {
-    Device adapter;
+    Line adapter;
     const QString name = byId_.filePath("usb-Prolific_PL2303-if00-port0");
     RecordingPrompts prompts;
 
