@@ -2,6 +2,7 @@
 // pseudo-terminal and the simulated controller, also when the controller misbehaves. COM1 always
 // leads to a line of the test's own.
 
+#include "common/com_ports.h"
 #include "panel/panel_window.h"
 #include "parameters/controller_link.h"
 #include "parameters/parameter_table.h"
@@ -50,7 +51,7 @@ struct Line {
 };
 
 bool portIsFree() {
-    QtSerialPort probe;
+    QtSerialPort probe(comDevicePath);
     try {
         probe.open("COM1", PortSettings::controllerLink());
         probe.close();
@@ -66,7 +67,7 @@ QPushButton *button(QWidget &window, const char *name) {
 
 // Another program holds COM1 open: this test program, started with --hold-port.
 int holdPort() {
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     try {
         port.open("COM1", PortSettings::controllerLink());
     } catch (const Failure &failure) {

@@ -70,37 +70,47 @@ void TextFilesTest::aNewFileGetsTheWritersSpelling() {
 void TextFilesTest::readingFailures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("reason"); // in German, never the system's "Unknown error"
 
-    QTest::newRow("no such file") << "missing.txt" << error::FileNotFound;
-    QTest::newRow("no such folder") << "nofolder/x.txt" << error::PathNotFound;
-    QTest::newRow("a folder, not a file") << "sub" << error::PathFileAccess;
+    QTest::newRow("no such file") << "missing.txt" << error::FileNotFound
+                                  << "die Datei existiert nicht";
+    QTest::newRow("no such folder")
+        << "nofolder/x.txt" << error::PathNotFound << "der Ordner existiert nicht";
+    QTest::newRow("a folder, not a file")
+        << "sub" << error::PathFileAccess << "ist ein Ordner, keine Datei";
 }
 
 void TextFilesTest::readingFailures() {
     QFETCH(QString, name);
     QFETCH(int, number);
+    QFETCH(QString, reason);
     QVERIFY(QDir(dir_->path()).mkdir("sub"));
     try {
         readWholeFile(path(name));
         QFAIL("reading did not fail");
     } catch (const Failure &failure) {
         QCOMPARE(failure.number(), number);
-        QVERIFY2(failure.reason().contains(path(name)), qPrintable(failure.reason()));
+        QCOMPARE(failure.reason(), path(name) + QStringLiteral(": ") + reason);
     }
 }
 
 void TextFilesTest::aFailedReplaceLeavesTheOldFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("write-protected file") << "old.txt" << error::PermissionDenied;
-    QTest::newRow("no such folder") << "nofolder/x.txt" << error::PathNotFound;
-    QTest::newRow("a folder in its place") << "sub" << error::PathFileAccess;
+    QTest::newRow("write-protected file")
+        << "old.txt" << error::PermissionDenied << "die Datei ist schreibgeschützt";
+    QTest::newRow("no such folder")
+        << "nofolder/x.txt" << error::PathNotFound << "der Ordner existiert nicht";
+    QTest::newRow("a folder in its place")
+        << "sub" << error::PathFileAccess << "ist ein Ordner, keine Datei";
 }
 
 void TextFilesTest::aFailedReplaceLeavesTheOldFile() {
     QFETCH(QString, name);
     QFETCH(int, number);
+    QFETCH(QString, reason);
     put("old.txt", "old\r\n");
     QFile::setPermissions(path("old.txt"), QFile::ReadOwner | QFile::ReadUser);
     QVERIFY(QDir(dir_->path()).mkdir("sub"));
@@ -109,6 +119,7 @@ void TextFilesTest::aFailedReplaceLeavesTheOldFile() {
         QFAIL("replacing did not fail");
     } catch (const Failure &failure) {
         QCOMPARE(failure.number(), number);
+        QCOMPARE(failure.reason(), path(name) + QStringLiteral(": ") + reason);
     }
     QCOMPARE(contents("old.txt"), QByteArray("old\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"old.txt"});

@@ -8,8 +8,6 @@
 #include "panel/button_labels.h"
 #include "panel/panel_window.h"
 
-#include <QDir>
-
 namespace tarvik {
 namespace {
 
@@ -41,7 +39,9 @@ void loadOutputCaptions(PanelWindow &panel, const QString &folder, ErrorTrap &tr
 
 void loadPanel(PanelWindow &panel, Prompts &prompts) {
     ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Form-Load "));
-    const QString folder = QDir::currentPath();
+    const QString folder = panel.filesFolder();
+    // The data folder of a first start from the menu does not exist yet.
+    trap.step([&] { makeFolder(folder); });
 
     StartupValues values = gatherStartupValues(folder, trap);
     if (trimBlanks(values.highspeed).isEmpty())
