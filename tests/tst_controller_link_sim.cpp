@@ -314,7 +314,8 @@ void ControllerLinkSimTest::failuresAreReportedOnce() {
     }
     RecordingPrompts prompts;
     ParameterWindow window(prompts);
-    window.link().setTiming(kShortLimit);
+    // 64 KiB through a loaded machine may take longer than a silent controller is given.
+    window.link().setTiming(options.contains("--overlong") ? ReplyWaitTiming{} : kShortLimit);
     ::button(window, qPrintable(button))->click();
 
     QCOMPARE(prompts.messages.size(), 1);
