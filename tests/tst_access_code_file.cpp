@@ -1,3 +1,4 @@
+#include "small_disk.h"
 #include "working_folder.h"
 #include "write_protection.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <optional>
 
 using tarvik::PanelWindow;
 using tarvik::testing::RecordingPrompts;
@@ -39,6 +42,7 @@ class TestAccessCodeFile : public QObject {
     void saveReplacesFileOfOtherLetterCase();
     void failedSaveReportsOnceAndKeepsOldFile_data();
     void failedSaveReportsOnceAndKeepsOldFile();
+    void saveInAFolderThatTakesNoNewFile();
 };
 
 void TestAccessCodeFile::saveWritesElevenLinesAndRestartRestoresThem() {
@@ -97,26 +101,35 @@ void TestAccessCodeFile::failedSaveReportsOnceAndKeepsOldFile_data() {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("name taken by a folder") << "folder";
     QTest::newRow("write-protected file") << "protected file";
-    QTest::newRow("write-protected working folder") << "protected folder";
+    QTest::newRow("write-protected working folder, no file yet") << "protected folder, no file";
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("full disk, working folder takes no new file") << "full disk, protected folder";
 }
 
 void TestAccessCodeFile::failedSaveReportsOnceAndKeepsOldFile() {
     QFETCH(QString, obstacle);
     WorkingFolder folder;
-    if (obstacle == "folder") {
-        QVERIFY(QDir(folder.root()).mkdir("DTMF_CODE.INI"));
-    } else {
-        folder.write("DTMF_CODE.INI", kOldFile);
+    std::optional<SmallDisk> disk;
+    if (obstacle.startsWith("full disk")) {
+        disk.emplace(folder);
+        if (!disk->active())
+            QSKIP("a small filesystem can be mounted by root only");
     }
+    if (obstacle == "folder")
+        QVERIFY(QDir(folder.root()).mkdir("DTMF_CODE.INI"));
+    else if (!obstacle.endsWith("no file"))
+        folder.write("DTMF_CODE.INI", kOldFile);
+    if (disk)
+        disk->fill();
 
     RecordingPrompts prompts;
     PanelWindow panel(prompts);
     panel.setAccessCode(1, "9999");
 
     std::optional<WriteProtection> protection;
-    if (obstacle == "protected file")
+    if (obstacle.endsWith("protected file"))
         protection.emplace(folder.path("DTMF_CODE.INI"));
-    else if (obstacle == "protected folder")
+    else if (obstacle.contains("protected folder"))
         protection.emplace(folder.root());
     if (protection && !protection->active())
         QSKIP("Neither the immutable flag nor read-only permissions protect a file here.");
@@ -133,10 +146,31 @@ void TestAccessCodeFile::failedSaveReportsOnceAndKeepsOldFile() {
     if (obstacle == "folder") {
         QVERIFY(QFileInfo(folder.path("DTMF_CODE.INI")).isDir());
         QCOMPARE(folder.entries(), QStringList{"DTMF_CODE.INI"});
+    } else if (obstacle.endsWith("no file")) {
+        QCOMPARE(folder.entries(), QStringList{});
     } else {
         QCOMPARE(folder.read("DTMF_CODE.INI"), kOldFile);
         QCOMPARE(folder.entries(), QStringList{"DTMF_CODE.INI"});
     }
+}
+
+// A shared working folder that lets its files be written but takes no new one.
+void TestAccessCodeFile::saveInAFolderThatTakesNoNewFile() {
+    WorkingFolder folder;
+    folder.write("dtmf_code.ini", kOldFile);
+    WriteProtection protection(folder.root());
+    if (!protection.active())
+        QSKIP("Neither the immutable flag nor read-only permissions protect a folder here.");
+    RecordingPrompts prompts;
+    PanelWindow panel(prompts);
+    tarvik::loadPanel(panel, prompts);
+    panel.setAccessCode(6, "0000");
+    clickSave(panel);
+
+    QCOMPARE(prompts.log, QStringList{});
+    QCOMPARE(folder.read("dtmf_code.ini"),
+             QByteArray("*\r\n1\r\n2\r\n3\r\n4\r\n5\r\n0000\r\n0\r\n5\r\n0\r\nCOM1\r\n"));
+    QCOMPARE(folder.entries(), QStringList{"dtmf_code.ini"});
 }
 
 QTEST_MAIN(TestAccessCodeFile)

@@ -1,4 +1,5 @@
 #include "recording_panel.h"
+#include "small_disk.h"
 #include "working_folder.h"
 
 #include "panel/panel_window.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using tarvik::PanelWindow;
 
@@ -37,6 +40,7 @@ class TestButtonLabels : public QObject {
     void leftAndMiddleClicks();
     void captionsSurviveRestart();
     void relabelRewritesFileOfOtherLetterCase();
+    void failedSaveIsReportedAndCaptionStays_data();
     void failedSaveIsReportedAndCaptionStays();
 };
 
@@ -138,18 +142,40 @@ void TestButtonLabels::relabelRewritesFileOfOtherLetterCase() {
     QCOMPARE(folder.read("BUTTON.TXT"), QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nneu\r\n"));
 }
 
+void TestButtonLabels::failedSaveIsReportedAndCaptionStays_data() {
+    QTest::addColumn<bool>("fullDisk"); // else a folder takes the file's name
+    QTest::addColumn<QString>("report");
+    QTest::newRow("a folder in its place") << false << "Fehler im Modul button_speichern 75";
+    QTest::newRow("full disk") << true << "Fehler im Modul button_speichern 61";
+}
+
 void TestButtonLabels::failedSaveIsReportedAndCaptionStays() {
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, report);
     WorkingFolder folder;
-    QVERIFY(QDir(folder.root()).mkdir("Button.txt"));
+    std::optional<SmallDisk> disk;
+    const QByteArray old = "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n";
+    if (fullDisk) {
+        disk.emplace(folder);
+        if (!disk->active())
+            QSKIP("a small filesystem can be mounted by root only");
+        folder.write("Button.txt", old);
+        disk->fill();
+    } else {
+        QVERIFY(QDir(folder.root()).mkdir("Button.txt"));
+    }
     Panel panel;
     panel.prompts.inputAnswers.enqueue("Relais Nord");
     QTest::mouseClick(panel.button("Command1"), Qt::RightButton);
 
     QCOMPARE(panel.button("Command1")->text(), QStringLiteral("Relais Nord"));
     QCOMPARE(panel.prompts.criticalTexts().size(), 1);
-    QCOMPARE(firstLines(panel.prompts.criticalTexts()),
-             QStringList{QStringLiteral("Fehler im Modul button_speichern 75")});
-    QVERIFY(QFileInfo(folder.path("Button.txt")).isDir());
+    QCOMPARE(firstLines(panel.prompts.criticalTexts()), QStringList{report});
+    if (fullDisk)
+        QCOMPARE(folder.read("Button.txt"), old);
+    else
+        QVERIFY(QFileInfo(folder.path("Button.txt")).isDir());
+    QCOMPARE(folder.entries(), QStringList{"Button.txt"});
 }
 
 QTEST_MAIN(TestButtonLabels)

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 using namespace tarvik;
 using namespace std::chrono_literals;
@@ -26,6 +27,14 @@ using Chunks = QList<QByteArray>;
 namespace {
 
 const QString kReadDone = QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!");
+const QString kReadIncomplete = QStringLiteral("Daten aus Tarvik unvollständig ausgelesen!");
+
+// The 26 entries of a parameter reply with the window's defaults.
+const QByteArray kDefaultEntries =
+    "A=800\r\nB=80\r\nC=QZ7RTM\r\nD=6000\r\nE=36000\r\nF=20\r\nG=300\r\nH=9000\r\nI=70\r\n"
+    "J=3000\r\nK1=5791\r\nK2=5792\r\nK3=5793\r\nK4=5795\r\nK5=5796\r\nK6=5797\r\nM=100\r\n"
+    "N=*\r\nO=2\r\nP=1750\r\nQ=100\r\nR=3\r\nT=AURORA  \r\nU=EINBRUCH\r\nX=11111111\r\n"
+    "Y=00000000\r\n";
 
 // The 26 lines of the window's defaults, as the controller receives them.
 const QStringList kDefaultLines{
@@ -40,6 +49,10 @@ QString escaped(const QString &text) {
     return RecordingSerialPort::escaped(text.toLatin1());
 }
 
+// In a script: a wait that runs out while the next chunk arrives, as when the program is held
+// up; the chunk then waits in the driver, where a read takes it without waiting.
+const QByteArray kLateInTheDriver = "<late, in the driver>";
+
 // A recording port with more to its script: an empty chunk is a wait that finds nothing, a
 // write or the close can fail, and the test can look in while the operation waits.
 class ScriptedPort : public RecordingSerialPort {
@@ -49,12 +62,22 @@ class ScriptedPort : public RecordingSerialPort {
     bool waitForInput(int timeoutMs) override {
         if (duringWait)
             duringWait();
+        if (isOpen() && !input.isEmpty() && input.head() == kLateInTheDriver) {
+            input.dequeue();
+            inDriver_ += input.isEmpty() ? QByteArray() : input.dequeue();
+            events_->append(QStringLiteral("input none"));
+            return false;
+        }
         if (isOpen() && !input.isEmpty() && input.head().isEmpty()) {
             input.dequeue();
             events_->append(QStringLiteral("input none"));
             return false;
         }
         return RecordingSerialPort::waitForInput(timeoutMs);
+    }
+
+    QByteArray readAll() override {
+        return RecordingSerialPort::readAll() + std::exchange(inDriver_, {});
     }
 
     void write(const QByteArray &bytes) override {
@@ -80,6 +103,7 @@ class ScriptedPort : public RecordingSerialPort {
 
   private:
     QStringList *events_;
+    QByteArray inDriver_;
 };
 
 // Recording prompts that let the test look at the window while a message shows.
@@ -146,6 +170,7 @@ class ControllerLinkTest : public QObject {
     void requests();
     void sendFillsAndTrimsValues();
     void readPutsTheReplyIntoTheBoxes();
+    void readWithMissingKeysIsNoSuccess();
     void okInsideAValue_data();
     void okInsideAValue();
     void failedVersionCutIsNoSuccess();
@@ -191,14 +216,15 @@ void ControllerLinkTest::requests_data() {
 
     QTest::newRow("read, com1 in small letters is COM2")
         << "Daten_aus_Tarvik"
-        << "com1" << Chunks{"Tarvik Parameter\r\nA=1200\r\n", "OK\r\n"}
+        << "com1" << Chunks{"Tarvik Parameter\r\nA=1200\r\n", kDefaultEntries + "OK\r\n"}
         << QStringList{"open COM2 9600 rts/cts",
                        "write @:\\r\\n",
                        "clear input",
                        "input Tarvik Parameter\\r\\nA=1200\\r\\n",
-                       "input OK\\r\\n",
+                       "input " + RecordingSerialPort::escaped(kDefaultEntries + "OK\r\n"),
                        "close"}
-        << QStringList{"info|TARVIK16|Tarvik Parameter\r\nA=1200\r\nOK\r\n" + kReadDone}
+        << QStringList{"info|TARVIK16|Tarvik Parameter\r\nA=1200\r\n" + kDefaultEntries + "OK\r\n" +
+                       kReadDone}
         << "Version";
 
     QStringList send{"open COM1 9600 rts/cts"};
@@ -278,23 +304,59 @@ void ControllerLinkTest::readPutsTheReplyIntoTheBoxes() {
     QCOMPARE(linked.prompts.log, QStringList{"info|TARVIK16|" + reply + kReadDone});
 }
 
+// Keys the reply lacks keep their boxes, and the flag boxes of a missing flag byte stay; the
+// read then warns instead of claiming success, listing the missing keys after the reply.
+void ControllerLinkTest::readWithMissingKeysIsNoSuccess() {
+    Linked linked;
+    linked.window.setText("D", "1234");
+    linked.window.flag1_bin("00001111");
+    const QString reply = QStringLiteral(
+        "@:\r\nA=1200\r\nB=120\r\nC=DL1A\r\nE=2\r\nF=3\r\nG=4\r\nH=5\r\nI=6\r\nJ=7\r\n"
+        "K1=1111\r\nK2=2222\r\nK4=4444\r\nK5=5555\r\nK6=6666\r\nM=50\r\nN=#\r\nO=7\r\n"
+        "P=2135\r\nQ=40\r\nR=12\r\nT=AURORA++\r\nU=HALLO\r\nY=00000101\r\nOK\r\n");
+    linked.script({reply.toLatin1()});
+    linked.click("Daten_aus_Tarvik");
+
+    QCOMPARE(linked.window.text("A"), QStringLiteral("1200"));
+    QCOMPARE(linked.window.text("D"), QStringLiteral("1234"));
+    QCOMPARE(linked.window.text("K3"), QStringLiteral("5793"));
+    QCOMPARE(linked.window.text("X"), QStringLiteral("15"));
+    QCOMPARE(linked.window.text("Y"), QStringLiteral("5"));
+    for (int value = 1; value <= 128; value *= 2) {
+        QCOMPARE(linked.window.flagBox(1, value)->isChecked(), bool(15 & value));
+        QCOMPARE(linked.window.flagBox(2, value)->isChecked(), bool(5 & value));
+    }
+    QCOMPARE(linked.prompts.log,
+             QStringList{"warning|TARVIK16|" + reply + kReadIncomplete +
+                         QStringLiteral(" In der Antwort fehlen: D, K3, X. Diese Werte sind "
+                                        "unverändert geblieben.")});
+    QCOMPARE(linked.offered(), kAllOffered);
+}
+
 void ControllerLinkTest::okInsideAValue_data() {
     QTest::addColumn<Chunks>("input");
     QTest::addColumn<QString>("reply"); // what the read took as its reply
 
+    // The rows' own entries come first, so that theirs are the values cut.
     const QByteArray head = "Tarvik Parameter\r\nC=OK1ABC\r\n";
-    const QByteArray rest = "D=6000\r\nOK\r\n";
+    const QByteArray rest = "D=6000\r\n" + kDefaultEntries + "OK\r\n";
     QTest::newRow("callsign, the rest at once") << Chunks{head, rest} << QString(head + rest);
     QTest::newRow("callsign, the rest within the quiet time")
         << Chunks{head, {}, rest} << QString(head + rest);
     QTest::newRow("callsign, then nothing more") << Chunks{head, {}, {}, {}, rest} << QString(head);
+    // The quiet is the line's: what came meanwhile is read before it is judged.
+    QTest::newRow("callsign, the rest waiting when the quiet time has passed")
+        << Chunks{head, kLateInTheDriver, rest} << QString(head + rest);
     QTest::newRow("final OK split")
-        << Chunks{"Tarvik Parameter\r\nD=1\r\nO", "K\r\n"} << "Tarvik Parameter\r\nD=1\r\nOK\r\n";
+        << Chunks{"Tarvik Parameter\r\nD=1\r\n" + kDefaultEntries + "O", "K\r\n"}
+        << QString("Tarvik Parameter\r\nD=1\r\n" + kDefaultEntries + "OK\r\n");
     QTest::newRow("BROKEN text, the end in the same piece")
-        << Chunks{"Tarvik Parameter\r\nT=BROKEN  \r\nOK\r\n"}
-        << "Tarvik Parameter\r\nT=BROKEN  \r\nOK\r\n";
+        << Chunks{"Tarvik Parameter\r\nT=BROKEN  \r\n" + kDefaultEntries + "OK\r\n"}
+        << QString("Tarvik Parameter\r\nT=BROKEN  \r\n" + kDefaultEntries + "OK\r\n");
 }
 
+// The read takes its reply up to the right end; one cut short at an "OK" inside a value lacks
+// keys and ends with the warning.
 void ControllerLinkTest::okInsideAValue() {
     QFETCH(Chunks, input);
     QFETCH(QString, reply);
@@ -303,7 +365,13 @@ void ControllerLinkTest::okInsideAValue() {
     linked.script(input);
     linked.click("Daten_aus_Tarvik");
 
-    QCOMPARE(linked.prompts.log, QStringList{"info|TARVIK16|" + reply + kReadDone});
+    QCOMPARE(linked.prompts.messages.size(), 1);
+    if (reply.endsWith("OK\r\n")) {
+        QCOMPARE(linked.prompts.log, QStringList{"info|TARVIK16|" + reply + kReadDone});
+    } else {
+        QCOMPARE(linked.prompts.messages[0].icon, Prompts::Icon::Warning);
+        QVERIFY(linked.prompts.messages[0].text.startsWith(reply + kReadIncomplete));
+    }
     if (reply.contains("C=OK1ABC"))
         QCOMPARE(linked.window.text("C"), QStringLiteral("OK1ABC"));
 }

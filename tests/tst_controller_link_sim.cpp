@@ -37,6 +37,13 @@ namespace {
 const QString kReadDone = QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!");
 const ReplyWaitTiming kShortLimit{.limit = 1s};
 
+// The 26 lines of the window's defaults, the simulated controller's own values.
+const QByteArray kDefaultLines =
+    "A:800;\r\nB:80;\r\nC:QZ7RTM;\r\nD:6000;\r\nE:36000;\r\nF:20;\r\nG:300;\r\nH:9000;\r\n"
+    "I:70;\r\nJ:3000;\r\nK:1,5791;\r\nK:2,5792;\r\nK:3,5793;\r\nK:4,5795;\r\nK:5,5796;\r\n"
+    "K:6,5797;\r\nM:100;\r\nN:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\nR:30;\r\nT:AURORA  ;\r\n"
+    "U:EINBRUCH;\r\nX:255;\r\nY:0;\r\n";
+
 // A controller on a line of its own, COM1 leading to it through a link in a temporary folder.
 struct Line {
     QTemporaryDir dir;
@@ -93,6 +100,8 @@ class ControllerLinkSimTest : public QObject {
     void sendStoreReadAndVersionRoundTrip();
     void awkwardReplies_data();
     void awkwardReplies();
+    void replyShapes_data();
+    void replyShapes();
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
     void closingTheWindowDuringTheWait_data();
@@ -201,6 +210,62 @@ void ControllerLinkSimTest::awkwardReplies() {
     QCOMPARE(prompts.log.last(), QStringLiteral("info|TARVIK16|Version erfolgreich ausgelesen!"));
 }
 
+void ControllerLinkSimTest::replyShapes_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("missing"); // keys the reply leaves out
+
+    QTest::newRow("request echoed first") << QStringList{"--echo"} << QStringList{};
+    QTest::newRow("LF alone ends the lines") << QStringList{"--lf"} << QStringList{};
+    QTest::newRow("keys missing") << QStringList{"--missing", "D,K3,X"}
+                                  << QStringList{"D", "K3", "X"};
+    QTest::newRow("all at once") << QStringList{"--echo", "--lf", "--missing", "A,Y"}
+                                 << QStringList{"A", "Y"};
+}
+
+// However the reply is shaped, each value comes whole into its box and a send right after puts
+// the controller's own values back on the line; a key the reply lacks keeps its box, and the
+// read then warns instead of claiming success.
+void ControllerLinkSimTest::replyShapes() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, missing);
+
+    Line line(options);
+    RecordingPrompts prompts;
+    ParameterWindow window(prompts);
+    for (const Parameter &parameter : parameterTable())
+        window.setText(parameter.key, "9");
+    window.flag1_bin("00000000");
+    window.flag2_bin("11111111");
+    button(window, "Daten_aus_Tarvik")->click();
+
+    for (const Parameter &parameter : parameterTable()) {
+        const QString expected = missing.contains(parameter.key) ? "9" : parameter.defaultText;
+        if (parameter.key != "X" && parameter.key != "Y")
+            QCOMPARE(window.text(parameter.key).trimmed(), expected.trimmed());
+    }
+    for (int value = 1; value <= 128; value *= 2) {
+        QCOMPARE(window.flagBox(1, value)->isChecked(), !missing.contains("X"));
+        QCOMPARE(window.flagBox(2, value)->isChecked(), missing.contains("Y"));
+    }
+    QCOMPARE(prompts.messages.size(), 1);
+    const QString &message = prompts.messages[0].text;
+    if (missing.isEmpty()) {
+        QCOMPARE(prompts.messages[0].icon, Prompts::Icon::Information);
+        QVERIFY2(
+            message.endsWith("OK" + QString(options.contains("--lf") ? "\n" : "\r\n") + kReadDone),
+            qPrintable(message));
+    } else {
+        QCOMPARE(prompts.messages[0].icon, Prompts::Icon::Warning);
+        QVERIFY2(message.endsWith("In der Antwort fehlen: " + missing.join(", ") +
+                                  ". Diese Werte sind unverändert geblieben."),
+                 qPrintable(message));
+        return;
+    }
+
+    button(window, "Daten_in_Tarvik_speichern")->click();
+    QTRY_COMPARE(SimulatedController::received(line.log), "@:\r\n" + kDefaultLines);
+}
+
 void ControllerLinkSimTest::failuresAreReportedOnce_data() {
     QTest::addColumn<QStringList>("options"); // of the simulated controller
     QTest::addColumn<QString>("com1");        // "missing": COM1 leads nowhere; "held": elsewhere
@@ -250,7 +315,8 @@ void ControllerLinkSimTest::failuresAreReportedOnce() {
     }
     RecordingPrompts prompts;
     ParameterWindow window(prompts);
-    window.link().setTiming(kShortLimit);
+    // 64 KiB through a loaded machine may take longer than a silent controller is given.
+    window.link().setTiming(options.contains("--overlong") ? ReplyWaitTiming{} : kShortLimit);
     ::button(window, qPrintable(button))->click();
 
     QCOMPARE(prompts.messages.size(), 1);

@@ -1,8 +1,13 @@
 #include "common/key_filter.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 using namespace tarvik;
 
@@ -13,6 +18,8 @@ class KeyFilterTest : public QObject {
     void typing_data();
     void typing();
     void programSetTextIsNotFiltered();
+    void textComingInAtOnce_data();
+    void textComingInAtOnce();
 };
 
 void KeyFilterTest::typing_data() {
@@ -57,6 +64,75 @@ void KeyFilterTest::programSetTextIsNotFiltered() {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClick(&box, Qt::Key_Delete);
     QCOMPARE(box.text(), QString("b "));
+}
+
+void KeyFilterTest::textComingInAtOnce_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // after "1", in a box of at most four characters
+
+    for (const char *way : {"Ctrl+V", "context menu", "middle button", "drop"}) {
+        QTest::addRow("%s, mixed", way) << way << "a2 b#"
+                                        << "12#";
+        QTest::addRow("%s, filtered before the box is full", way) << way << "abcdE234567"
+                                                                  << "1234";
+        QTest::addRow("%s, nothing passes", way) << way << "x y"
+                                                 << "1";
+    }
+    QTest::newRow("drop, DTMF only") << "drop"
+                                     << "*#"
+                                     << "1*#";
+}
+
+// Pasted or dropped text meets the filter character by character, as if typed.
+void KeyFilterTest::textComingInAtOnce() {
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QClipboard *clipboard = QApplication::clipboard();
+    if (way == "middle button" && !clipboard->supportsSelection())
+        QSKIP("the system has no selection to paste with the middle button");
+
+    QLineEdit box;
+    box.setMaxLength(4);
+    DtmfKeyFilter::install(&box);
+    box.show();
+    box.setText("1");
+    clipboard->setText(text,
+                       way == "middle button" ? QClipboard::Selection : QClipboard::Clipboard);
+
+    if (way == "Ctrl+V") {
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == "context menu") {
+        bool pasted = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith(QLineEdit::tr("&Paste")) && action->isEnabled()) {
+                    action->trigger();
+                    pasted = true;
+                }
+            menu->close();
+        });
+        const QPoint at(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box.mapToGlobal(at));
+        QApplication::sendEvent(&box, &event);
+        QVERIFY(pasted);
+    } else if (way == "middle button") {
+        QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 2, 2));
+    } else {
+        QMimeData dropped;
+        dropped.setText(text);
+        const QPoint at(box.width() - 2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QApplication::sendEvent(&box, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QApplication::sendEvent(&box, &move);
+        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QApplication::sendEvent(&box, &drop);
+    }
+    QCOMPARE(box.text(), shown);
 }
 
 QTEST_MAIN(KeyFilterTest)

@@ -132,23 +132,31 @@ void LinkTextsTest::replyCut_data() {
                  {"Q", "100"},      {"R", "30"},      {"T", "AURORA  "}, {"U", "EINBRUCH"},
                  {"X", "11111111"}, {"Y", "00000000"}};
 
-    // The common length (6) would cut a bit off each flag byte and carry a CR into PC; missing
-    // keys start at the reply's second (third for K1 to K6) character.
-    QTest::newRow("short first line, missing keys")
-        << "A=800\r\nX=10101011\r\nY=00000001\r\nC=DL1AB\r\nOK\r\n"
-        << Boxes{{"A", "800"}, {"X", "10101011"}, {"Y", "00000001"}, {"C", "DL1AB"}, {"D", "0"},
-                 {"R", "0"},   {"K1", "800"},     {"N", "="},        {"T", "=800"},  {"U", "=800"}};
+    // Each value runs to the end of its own line, however short the first line is.
+    QTest::newRow("echo of the request first")
+        << "@:\r\nA=800\r\nC=QZ7RTM\r\nD=6000\r\nK1=5791\r\nP=1750\r\nX=10101011\r\n"
+           "Y=00000001\r\nOK\r\n"
+        << Boxes{{"A", "800"},  {"C", "QZ7RTM"},   {"D", "6000"},    {"K1", "5791"},
+                 {"P", "1750"}, {"X", "10101011"}, {"Y", "00000001"}};
+    QTest::newRow("empty first line") << "\r\nE=36000\r\nT=AURORA  \r\nOK\r\n"
+                                      << Boxes{{"E", "36000"}, {"T", "AURORA  "}};
+    QTest::newRow("LF-only line ends")
+        << "Tarvik Parameter\nA=800\nC=QZ7RTM\nK6=5797\nN=*\nU=EINBRUCH\nX=11110000\nOK\n"
+        << Boxes{{"A", "800"}, {"C", "QZ7RTM"},   {"K6", "5797"},
+                 {"N", "*"},   {"U", "EINBRUCH"}, {"X", "11110000"}};
+    QTest::newRow("CR-only line ends")
+        << "Tarvik Parameter\rD=6000\rK2=5792\rOK\r" << Boxes{{"D", "6000"}, {"K2", "5792"}};
 
-    QTest::newRow("no CR: common length 0")
+    // Without line ends a text takes the rest of the reply; its box's maximum length cuts it.
+    QTest::newRow("no line end at all")
         << "A=800;B=80;C=DL1AB;N=#;T=AURORA;X=11110000;OK"
-        << Boxes{{"A", "0"},        {"B", "0"},       {"C", ""},         {"D", "0"},
-                 {"K1", ""},        {"N", "#"},       {"T", "AURORA;X"}, {"U", "=800;B=8"},
-                 {"X", "11110000"}, {"Y", "=800;B=8"}};
+        << Boxes{{"A", "800"}, {"B", "80"},       {"C", "DL1AB;N=#;T=AURORA;X=11110000;OK"},
+                 {"N", "#"},   {"T", "AURORA;X"}, {"X", "11110000"}};
 
     QTest::newRow("number ends, R times ten")
         << "Liste\r\nA=1200;\r\nB= 8 0\r\nD=12.5x\r\nE=-7\r\nF=abc\r\nR=15\r\nQ=2.5\r\nP=1e3\r\n"
         << Boxes{{"A", "1200"}, {"B", "80"},  {"D", "12.5"}, {"E", "-7"},
-                 {"F", "0"},    {"R", "150"}, {"P", "1000"}};
+                 {"F", "0"},    {"R", "150"}, {"P", "1000"}, {"Q", "2.5"}};
 
     QTest::newRow("R with a fraction") << "Liste\r\nR=2.5\r\n" << Boxes{{"R", "25"}};
 
@@ -163,20 +171,32 @@ void LinkTextsTest::replyCut_data() {
 
     QTest::newRow("short flag bytes") << "Tarvik Parameter\r\nX=1111\r\nY=1\r\nOK\r\n"
                                       << Boxes{{"X", "1111"}, {"Y", "1"}};
+
+    QTest::newRow("nothing but OK") << "OK\r\n" << Boxes{};
 }
 
+// Every key of the reply gives its box text, and every other key is reported missing.
 void LinkTextsTest::replyCut() {
     QFETCH(QString, reply);
     QFETCH(Boxes, boxes);
 
-    const std::array<ReplyField, 26> fields = cutReply(reply);
+    const ReplyValues values = cutReply(reply);
     Boxes got;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        QCOMPARE(fields[i].parameter, &parameterTable()[i]);
-        if (boxes.contains(fields[i].parameter->key))
-            got.insert(fields[i].parameter->key, fields[i].boxText);
+    const Parameter *previous = nullptr;
+    for (const ReplyField &field : values.found) {
+        QVERIFY(!previous || field.parameter > previous);
+        previous = field.parameter;
+        got.insert(field.parameter->key, field.boxText);
+        QCOMPARE(values.field(field.parameter->key), &field);
     }
     QCOMPARE(got, boxes);
+    QStringList missing;
+    for (const Parameter &parameter : parameterTable())
+        if (!boxes.contains(parameter.key)) {
+            missing.append(parameter.key);
+            QCOMPARE(values.field(parameter.key), nullptr);
+        }
+    QCOMPARE(values.missingKeys, missing);
 }
 
 void LinkTextsTest::sendLine_data() {

@@ -87,6 +87,10 @@ void NumbersTest::shortestDecimal_data() {
     QTest::newRow("negative") << -12.0 << "-12";
     QTest::newRow("fraction keeps its point") << 1.5 << "1.5";
     QTest::newRow("large whole") << 16000000.0 << "16000000";
+    QTest::newRow("10^15, digits only") << 1e15 << "1000000000000000";
+    QTest::newRow("20 nines, as the double holds them")
+        << 99999999999999999999.0 << "100000000000000000000";
+    QTest::newRow("negative 10^17") << -1e17 << "-100000000000000000";
     QTest::newRow("binary fraction error hidden") << 0.07 * 10 << "0.7";
     QTest::newRow("small fraction") << 0.000125 << "0.000125";
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 using tarvik::PanelWindow;
@@ -25,6 +26,16 @@ const QStringList kCodeBoxes = {"Code1", "Code2", "Code3",      "Code4",
                                 "Code5", "Code6", "dtmf_start", "codesend"};
 
 using Panel = RecordingPanel;
+
+// Counts the tooltip requests that reach a widget.
+struct ToolTipRequests : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::ToolTip)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -118,10 +129,11 @@ void TestPanelWindow::everyCatalogueButtonSendsItsCode_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("tooltip");
     for (const tarvik::CatalogueCommand &command : tarvik::catalogueCommands())
         QTest::newRow(qPrintable(command.buttonName))
             << command.buttonName << command.caption << command.code
-            << QStringLiteral("Frame%1").arg(command.group);
+            << QStringLiteral("Frame%1").arg(command.group) << command.tooltip;
 }
 
 void TestPanelWindow::everyCatalogueButtonSendsItsCode() {
@@ -129,11 +141,22 @@ void TestPanelWindow::everyCatalogueButtonSendsItsCode() {
     QFETCH(QString, caption);
     QFETCH(QString, code);
     QFETCH(QString, frame);
+    QFETCH(QString, tooltip);
     Panel panel;
     auto *button = panel.child<QPushButton>(name);
     QVERIFY(button);
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->parentWidget()->objectName(), frame);
+
+    // The button's own tooltip, and none where it has none: its frame's never shows over it.
+    ToolTipRequests frameRequests;
+    button->parentWidget()->installEventFilter(&frameRequests);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &help);
+    QCOMPARE(frameRequests.count, 0);
+    if (!tooltip.isEmpty())
+        QCOMPARE(QToolTip::text(), tooltip);
+
     panel.click(name);
     QCOMPARE(panel.sent, QStringList{code});
     QCOMPARE(panel.prompts.log, QStringList());

@@ -5,6 +5,7 @@
 #include "parameters/parameter_window.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/testing/recording_prompts.h"
+#include "small_disk.h"
 #include "working_folder.h"
 #include "write_protection.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using tarvik::ParameterLoadStep;
 
@@ -182,6 +185,9 @@ class ParameterFileTest : public QObject {
             << QByteArray("A:700;\r\nA:900;\r\n") << QStringList{"A=700", "A=900"};
         QTest::newRow("small letters") << QByteArray("a:800;\r\nc:qz7ab ;\r\nk:1,12ab;\r\no:a;\r\n")
                                        << QStringList{"A=800", "C=QZ7AB ", "K1=12ab", "O=A"};
+        QTest::newRow("capitals keep the length")
+            << QByteArray("U:\xe4\xf6\xfc\xdf\xdf\xdf\xdf\xdf;\r\nT:stra\xdf\x65;\r\n")
+            << QStringList{QStringLiteral("U=ÄÖÜßßßßß"), QStringLiteral("T=STRAßE;")};
         QTest::newRow("remarks, empty lines, unknown keys")
             << QByteArray("Parameter QZ7RTM\r\n\r\nW:frei;\r\nV:1.6;\r\n:A;\r\nZZ:1;\r\n")
             << QStringList{};
@@ -224,7 +230,7 @@ class ParameterFileTest : public QObject {
             << QStringList{"X=5", "X~00000101", "Y=255.5", "error 6",
                            "Y#",  "X=-1",       "error 6", "X#"};
         QTest::newRow("huge flag value")
-            << QByteArray("Y:1e20;\r\n") << QStringList{"Y=1e+20", "error 6", "Y#"};
+            << QByteArray("Y:1e20;\r\n") << QStringList{"Y=100000000000000000000", "error 6", "Y#"};
         QTest::newRow("K line at the end without its code")
             << QByteArray("A:900;\r\nK:1,") << QStringList{"A=900", "error 62"};
         QTest::newRow("K line at the end, line ended")
@@ -297,22 +303,40 @@ class ParameterFileTest : public QObject {
     // A file that cannot be written: one report, no success message, nothing left behind.
     void saveFailureIsReportedOnce_data() {
         QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<QString>("report");
-        QTest::newRow("no such folder") << "fehlt/werte.txt"
-                                        << "Fehler im Modul Daten_in_Datei_speichern 76";
+        QTest::newRow("no such folder")
+            << "fehlt/werte.txt" << false << "Fehler im Modul Daten_in_Datei_speichern 76";
         QTest::newRow("a folder in place of the file")
-            << "ordner.txt"
-            << "Fehler im Modul Daten_in_Datei_speichern 75";
+            << "ordner.txt" << false << "Fehler im Modul Daten_in_Datei_speichern 75";
+        QTest::newRow("full disk")
+            << "werte.txt" << true << "Fehler im Modul Daten_in_Datei_speichern 61";
     }
     void saveFailureIsReportedOnce() {
         QFETCH(QString, chosen);
+        QFETCH(bool, fullDisk);
         QFETCH(QString, report);
         Window w;
+        std::optional<SmallDisk> disk;
+        if (fullDisk) {
+            disk.emplace(w.folder);
+            if (!disk->active())
+                QSKIP("a small filesystem can be mounted by root only");
+        }
         QVERIFY(QDir(w.folder.root()).mkdir("ordner.txt"));
+        if (disk) {
+            w.folder.write("werte.txt", "A:900;\r\n");
+            disk->fill();
+        }
         w.save(w.folder.path(chosen));
         QCOMPARE(firstLines(w.prompts.criticalTexts()), QStringList{report});
         QCOMPARE(w.prompts.informationTexts(), QStringList());
-        QCOMPARE(w.folder.entries(), QStringList{"ordner.txt"});
+        if (disk) {
+            QCOMPARE(w.folder.entries(), (QStringList{"ordner.txt", "werte.txt"}));
+            QCOMPARE(w.folder.read("werte.txt"), QByteArray("A:900;\r\n"));
+        } else {
+            QCOMPARE(w.folder.entries(), QStringList{"ordner.txt"});
+        }
         QCOMPARE(w.dateiname(), w.folder.path(chosen));
     }
 

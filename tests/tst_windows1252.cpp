@@ -11,6 +11,8 @@ class Windows1252Test : public QObject {
     void encodes_data();
     void encodes();
     void everyByteReadsBackToItself();
+    void capitals_data();
+    void capitals();
 };
 
 void Windows1252Test::encodes_data() {
@@ -40,6 +42,27 @@ void Windows1252Test::everyByteReadsBackToItself() {
     QCOMPARE(text.at(0x80), QChar(0x20AC));
     QCOMPARE(text.at(0x9F), QChar(0x0178));
     QCOMPARE(toWindows1252(text), all);
+}
+
+void Windows1252Test::capitals_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("capitals");
+
+    QTest::newRow("ASCII") << "qz7rtm;"
+                           << "QZ7RTM;";
+    QTest::newRow("umlauts, sharp s kept") << "äöüßßßßß"
+                                           << "ÄÖÜßßßßß";
+    QTest::newRow("capitals within the code page") << "ÿšžœàþ"
+                                                   << "ŸŠŽŒÀÞ";
+    QTest::newRow("no capital in the code page") << "µƒ÷"
+                                                 << "µƒ÷";
+}
+
+// Each character maps to one: a file's text never grows nor shrinks on loading.
+void Windows1252Test::capitals() {
+    QFETCH(QString, text);
+    QFETCH(QString, capitals);
+    QCOMPARE(windows1252Capitals(text), capitals);
 }
 
 QTEST_APPLESS_MAIN(Windows1252Test)

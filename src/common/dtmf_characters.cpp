@@ -10,4 +10,12 @@ int keyIndex(QChar c) {
     return int(keys.indexOf(c)) + 1;
 }
 
+QString dtmfCharactersOf(const QString &text) {
+    QString kept;
+    for (const QChar c : text)
+        if (isDtmfCharacter(c))
+            kept.append(c);
+    return kept;
+}
+
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 namespace tarvik {
 
@@ -12,5 +13,8 @@ int keyIndex(QChar c);
 inline bool isDtmfCharacter(QChar c) {
     return keyIndex(c) != 0;
 }
+
+// What typing `text` into a box with the key filter leaves: its DTMF characters, in order.
+QString dtmfCharactersOf(const QString &text);
 
 } // namespace tarvik

@@ -8,7 +8,8 @@ namespace tarvik {
 
 // The typing filter of every box that holds DTMF characters: a typed character passes when it
 // is Backspace or a DTMF character, every other character is discarded. Keys that type no
-// character (arrows, Delete, Tab) pass; text the program sets is never filtered.
+// character (arrows, Delete, Tab) pass. Text pasted (keys, context menu, middle button) or
+// dropped meets the same filter, character by character; text the program sets never does.
 class DtmfKeyFilter : public QObject {
   public:
     using QObject::QObject;

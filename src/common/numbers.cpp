@@ -84,8 +84,9 @@ std::optional<double> wholeNumber(const QString &text) {
 QString shortestDecimal(double value) {
     if (value == 0.0)
         return QStringLiteral("0");
-    if (std::trunc(value) == value && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
+    // A whole number of any size is its digits: 1e+20 in a box would go to the controller so.
+    if (std::isfinite(value) && std::trunc(value) == value)
+        return QString::number(value, 'f', 0);
     // Fifteen significant digits, what a double holds exactly: 0.07 times ten shows as 0.7,
     // not as the 0.7000000000000001 it is in binary.
     return QString::number(value, 'g', 15);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace tarvik {
 namespace {
@@ -43,6 +44,36 @@ Failure fileFailure(const QString &path, const QString &systemReason, bool writi
                                               writing ? QStringLiteral("Schreiben fehlgeschlagen")
                                                       : QStringLiteral("Lesen fehlgeschlagen"),
                                               systemReason));
+}
+
+bool lacksSpaceFor(const QString &path, qint64 size) {
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() < size;
+}
+
+Failure diskFull(const QString &path) {
+    return Failure(error::DiskFull,
+                   QStringLiteral("%1: Datenträger voll").arg(QDir::toNativeSeparators(path)));
+}
+
+Failure writeFailure(const QString &path, const QString &systemReason, qint64 size) {
+    if (lacksSpaceFor(path, size))
+        return diskFull(path);
+    return Failure(error::DeviceIo, QStringLiteral("%1: Schreiben fehlgeschlagen (%2)")
+                                        .arg(QDir::toNativeSeparators(path), systemReason));
+}
+
+// A folder that takes no new file (a shared folder that only lets its files be written) leaves
+// no temporary file to replace from: the file itself is rewritten, once a full disk, the one
+// failure that can be told beforehand, has been ruled out.
+void rewriteInPlace(const QString &path, const QByteArray &bytes) {
+    if (lacksSpaceFor(path, bytes.size()))
+        throw diskFull(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fileFailure(path, file.errorString(), true);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw writeFailure(path, file.errorString(), bytes.size());
 }
 
 } // namespace
@@ -86,11 +117,19 @@ void replaceFile(const QString &path, const QByteArray &bytes) {
     // Renaming over a write-protected file would succeed on this platform.
     if (info.exists() && (!info.isFile() || writeProtected(info)))
         throw fileFailure(path, {}, true);
+    if (info.exists() && !QFileInfo(info.absolutePath()).isWritable()) {
+        rewriteInPlace(path, bytes);
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileFailure(path, file.errorString(), true);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw fileFailure(path, file.errorString(), true);
+    // The bytes are buffered: only the flush tells whether the disk took them, and a commit
+    // after a failed flush would put the short file in place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        // Not committed, the temporary file goes with `file`.
+        throw writeFailure(path, file.errorString(), bytes.size());
+    }
 }
 
 } // namespace tarvik

@@ -21,7 +21,10 @@ void makeFolder(const QString &path);
 QByteArray readWholeFile(const QString &path);
 
 // Replaces the file with `bytes` through a temporary file beside it, so that a failed write
-// leaves the old file as it was. Throws Failure like readWholeFile.
+// leaves the old file as it was. Where the folder takes no new file but the file may be
+// written, the file is rewritten in place, after the checks that can be made beforehand
+// (write protection, free space). Throws Failure like readWholeFile, 61 when the disk is
+// full, 57 when it did not take the bytes for another reason.
 void replaceFile(const QString &path, const QByteArray &bytes);
 
 } // namespace tarvik

@@ -46,4 +46,14 @@ QString fromWindows1252(const QByteArray &bytes) {
     return text;
 }
 
+QString windows1252Capitals(const QString &text) {
+    QString capitals;
+    capitals.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar capital = c.toUpper();
+        capitals.append(capital != c && encode(capital.unicode()) != '?' ? capital : c);
+    }
+    return capitals;
+}
+
 } // namespace tarvik

@@ -10,4 +10,8 @@ namespace tarvik {
 QByteArray toWindows1252(const QString &text);
 QString fromWindows1252(const QByteArray &bytes);
 
+// Capitals character by character, each as the code page has it: a character without a
+// capital there (ß, µ) stays as it is, so that the text keeps its length.
+QString windows1252Capitals(const QString &text);
+
 } // namespace tarvik

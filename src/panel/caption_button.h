@@ -4,8 +4,9 @@
 
 namespace tarvik {
 
-// An output button: wraps its caption like every command button, and tells of a press of the
-// right mouse button (a plain button reacts to the left one only).
+// A command button of the panel: wraps its caption, tells of a press of the right mouse button
+// (a plain button reacts to the left one only), and shows no tooltip but its own: without
+// one, Qt would show its frame's instead.
 class CaptionButton : public WrappingButton {
     Q_OBJECT
 
@@ -16,6 +17,7 @@ class CaptionButton : public WrappingButton {
     void rightPressed();
 
   protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 };
 

@@ -161,35 +161,37 @@ void ControllerLink::readParameters() {
         awaitReply(trap, [receive](const QString &soFar) { receive->setPlainText(soFar); });
     if (!reply || !trap.step([&] { port.close(); }))
         return;
-    putReplyIntoBoxes(trap, *reply);
-    if (trap.failureCount() == 0)
+    const ReplyValues values = cutReply(*reply);
+    putReplyIntoBoxes(trap, values);
+    // A reply that lacked keys is no success, even though every box it had went in.
+    if (!values.missingKeys.isEmpty())
+        window_.prompts().warning(*reply + missingKeysMessage(values.missingKeys));
+    else if (trap.failureCount() == 0)
         window_.prompts().information(*reply +
                                       QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
 }
 
-void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const QString &reply) {
-    const std::array<ReplyField, 26> fields = cutReply(reply);
-    const auto cutOf = [&](const QString &key) {
-        for (const ReplyField &field : fields)
-            if (field.parameter->key == key)
-                return field.cut;
-        return QString();
-    };
-    for (const ReplyField &field : fields)
+// A key the reply lacks leaves its box, and for a flag byte its check boxes, as they were.
+void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &values) {
+    for (const ReplyField &field : values.found)
         if (field.parameter->replyValue != ReplyValue::BitText)
             trap.step([&] { window_.setText(field.parameter->key, field.boxText); });
 
     // The flag bytes' value boxes take the bit texts first, then follow their check boxes.
-    const QString &keyX = flagBytes()[0].key;
-    const QString &keyY = flagBytes()[1].key;
-    const QString x = cutOf(keyX);
-    const QString y = cutOf(keyY);
-    trap.step([&] { window_.setText(keyY, y); });
-    trap.step([&] { window_.setText(keyX, x); });
-    trap.step([&] { window_.flag1_bin(x); });
-    trap.step([&] { window_.flag2_bin(y); });
-    trap.step([&] { window_.berechneflag1(); });
-    trap.step([&] { window_.berechneflag2(); });
+    const ReplyField *x = values.field(flagBytes()[0].key);
+    const ReplyField *y = values.field(flagBytes()[1].key);
+    if (y)
+        trap.step([&] { window_.setText(y->parameter->key, y->cut); });
+    if (x) {
+        trap.step([&] { window_.setText(x->parameter->key, x->cut); });
+        trap.step([&] { window_.flag1_bin(x->cut); });
+    }
+    if (y)
+        trap.step([&] { window_.flag2_bin(y->cut); });
+    if (x)
+        trap.step([&] { window_.berechneflag1(); });
+    if (y)
+        trap.step([&] { window_.berechneflag2(); });
 }
 
 void ControllerLink::sendParameters() {

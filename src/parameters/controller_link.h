@@ -11,13 +11,15 @@ namespace tarvik {
 class ErrorTrap;
 class ParameterWindow;
 class SerialPort;
+struct ReplyValues;
 
 // The parameter window's four operations on the controller link, each one opening the port
 // (COM1 or COM2 by `schnittstelle`, 9600 8N1 with RTS/CTS), exchanging its lines and closing
 // it again, every step reported by the operation's error report:
 // - Command5, the version query: "V:" twice, the version text into `Version`;
 // - Command7, the EEPROM store: "L:;" then "S:;";
-// - Daten_aus_Tarvik, the read: "@:", the reply into `receive`, the values into the boxes;
+// - Daten_aus_Tarvik, the read: "@:", the reply into `receive`, the values into the boxes
+//   (a key the reply lacks keeps its box and turns the closing message into a warning);
 // - Daten_in_Tarvik_speichern, the send: the 26 parameter lines.
 //
 // A failure of the port (it cannot be opened, the peer vanished, no reply in time, the line
@@ -52,7 +54,7 @@ class ControllerLink : public QObject {
     bool open(ErrorTrap &trap);
     std::optional<QString> awaitReply(ErrorTrap &trap,
                                       const std::function<void(const QString &)> &arrived);
-    void putReplyIntoBoxes(ErrorTrap &trap, const QString &reply);
+    void putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &values);
 
     ParameterWindow &window_;
     std::unique_ptr<SerialPort> port_;

@@ -5,6 +5,7 @@
 #include "common/line_writer.h"
 #include "common/numbers.h"
 #include "common/tagged_field.h"
+#include "common/windows1252.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
 #include "platform/failure.h"
@@ -61,7 +62,8 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
             break;
         case FileValue::Text:
         case FileValue::Character:
-            steps.append(setText(*parameter, value.left(parameter->fileLength).toUpper()));
+            steps.append(
+                setText(*parameter, windows1252Capitals(value.left(parameter->fileLength))));
             break;
         case FileValue::Code: {
             // "K:1" to "K:6" name K1 to K6; any other number names nothing.

@@ -97,7 +97,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .linePrefix = u"N:"_s,
          .replyKey = u"N="_s,
          .replyValue = ReplyValue::Text,
-         .replyLength = {.fixed = 1},
+         .replyLength = 1,
          .fileValue = FileValue::Character,
          .fileLength = 1},
         // The controller gives O as a number, the file holds it as a character.
@@ -143,7 +143,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .width = 8,
          .replyKey = u"T="_s,
          .replyValue = ReplyValue::Text,
-         .replyLength = {.fixed = 8},
+         .replyLength = 8,
          .fileValue = FileValue::Text,
          .fileLength = 8},
         {.key = u"U"_s,
@@ -155,10 +155,10 @@ const std::array<Parameter, 26> &parameterTable() {
          .width = 8,
          .replyKey = u"U="_s,
          .replyValue = ReplyValue::Text,
-         .replyLength = {.fixed = 8},
+         .replyLength = 8,
          .fileValue = FileValue::Text,
          .fileLength = 8},
-        // A flag byte comes as its eight bits, however short the reply's first line is.
+        // A flag byte comes as its eight bits.
         {.key = u"X"_s,
          .box = u"PX"_s,
          .caption = u"Flagbyte 1"_s,
@@ -167,7 +167,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .linePrefix = u"X:"_s,
          .replyKey = u"X="_s,
          .replyValue = ReplyValue::BitText,
-         .replyLength = {.fixed = 8},
+         .replyLength = 8,
          .fileValue = FileValue::Flag},
         {.key = u"Y"_s,
          .box = u"PY"_s,
@@ -177,7 +177,7 @@ const std::array<Parameter, 26> &parameterTable() {
          .linePrefix = u"Y:"_s,
          .replyKey = u"Y="_s,
          .replyValue = ReplyValue::BitText,
-         .replyLength = {.fixed = 8},
+         .replyLength = 8,
          .fileValue = FileValue::Flag},
     }};
     return table;

@@ -22,13 +22,6 @@ enum class ReplyValue {
     BitText,        // the bit text of a flag byte
 };
 
-// How many characters of the reply, from just behind its key, belong to the value at most: a
-// fixed count, or the common cut length (the position of the reply's first CR).
-struct ReplyCutLength {
-    int fixed = 0; // 0: the common cut length
-    int of(int commonLength) const { return fixed > 0 ? fixed : commonLength; }
-};
-
 // How a value is taken from its field of a parameter file.
 enum class FileValue {
     Number,    // leading number from the third character on, as its shortest decimal text
@@ -56,10 +49,11 @@ struct Parameter {
     QString linePrefix{};
     int width = 0;
 
-    // Reading from the controller: the value starts right behind the first `replyKey`.
+    // Reading from the controller: the value starts right behind the first `replyKey` and runs
+    // to the end of its line, at most `replyLength` characters (0: no limit).
     QString replyKey{};
     ReplyValue replyValue = ReplyValue::Number;
-    ReplyCutLength replyLength{};
+    int replyLength = 0;
 
     // Loading a file: the field starts with linePrefix's first two characters (the key letter
     // and ":"), in any case; how the value is taken, and how many characters a text takes.

@@ -3,19 +3,18 @@
 #include "common/numbers.h"
 #include "parameters/parameter_table.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 
-QString cutOf(const QString &reply, const Parameter &parameter, int commonLength) {
-    const qsizetype key = reply.indexOf(parameter.replyKey);
-    // A missing key counts as found at position 0, counted from 1: one before the first
-    // character.
-    const qsizetype start = (key < 0 ? -1 : key) + parameter.replyKey.size();
-    const QString cut = reply.mid(start, parameter.replyLength.of(commonLength));
-    for (qsizetype i = 0; i < cut.size(); ++i)
-        if (cut[i] == QLatin1Char('\r') || cut[i] == QLatin1Char('\n'))
-            return cut.left(i);
-    return cut;
+QString cutOf(const QString &reply, qsizetype start, const Parameter &parameter) {
+    qsizetype end = start;
+    while (end < reply.size() && reply[end] != QLatin1Char('\r') && reply[end] != QLatin1Char('\n'))
+        ++end;
+    if (parameter.replyLength > 0)
+        end = std::min(end, start + parameter.replyLength);
+    return reply.mid(start, end - start);
 }
 
 QString boxTextOf(const Parameter &parameter, const QString &cut) {
@@ -33,15 +32,31 @@ QString boxTextOf(const Parameter &parameter, const QString &cut) {
 
 } // namespace
 
-std::array<ReplyField, 26> cutReply(const QString &reply) {
-    const int commonLength = int(reply.indexOf(QLatin1Char('\r')) + 1);
-    std::array<ReplyField, 26> fields{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const Parameter &parameter = parameterTable()[i];
-        const QString cut = cutOf(reply, parameter, commonLength);
-        fields[i] = {&parameter, cut, boxTextOf(parameter, cut)};
+const ReplyField *ReplyValues::field(const QString &key) const {
+    for (const ReplyField &candidate : found)
+        if (candidate.parameter->key == key)
+            return &candidate;
+    return nullptr;
+}
+
+ReplyValues cutReply(const QString &reply) {
+    ReplyValues values;
+    for (const Parameter &parameter : parameterTable()) {
+        const qsizetype key = reply.indexOf(parameter.replyKey);
+        if (key < 0) {
+            values.missingKeys.append(parameter.key);
+            continue;
+        }
+        const QString cut = cutOf(reply, key + parameter.replyKey.size(), parameter);
+        values.found.push_back({&parameter, cut, boxTextOf(parameter, cut)});
     }
-    return fields;
+    return values;
+}
+
+QString missingKeysMessage(const QStringList &missingKeys) {
+    return QStringLiteral("Daten aus Tarvik unvollständig ausgelesen! In der Antwort fehlen: %1. "
+                          "Diese Werte sind unverändert geblieben.")
+        .arg(missingKeys.join(QStringLiteral(", ")));
 }
 
 } // namespace tarvik

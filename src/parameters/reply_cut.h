@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <array>
+#include <vector>
 
 namespace tarvik {
 
@@ -15,16 +16,24 @@ struct ReplyField {
     QString boxText; // what goes into the parameter's box
 };
 
-// Cuts the 26 values out of the reply, in the order of the parameter table, by each
-// parameter's reply key, value kind and length:
-// - the value starts right behind the first occurrence of its key; a missing key counts as
-//   found at position 0, so the value starts at the reply's second (third for K1 to K6)
-//   character;
-// - it is at most the parameter's length long: fixed, or the common cut length, the position
-//   (from 1) of the reply's first CR, or 0 where there is none;
-// - and it stops at the first CR or LF, so that it never carries a line end or the next entry;
+// What a reply to "@:" holds: the values of the keys it has and the keys it lacks.
+struct ReplyValues {
+    std::vector<ReplyField> found; // in the order of the parameter table
+    QStringList missingKeys;       // parameter keys ("A", "K1"), in the order of the table
+
+    // The field of a key ("A", "K1"), or nullptr when the reply lacks it.
+    const ReplyField *field(const QString &key) const;
+};
+
+// Cuts the 26 values out of the reply by each parameter's reply key, value kind and length:
+// - the value starts right behind the first occurrence of its key and ends at the end of its
+//   own line (CR or LF), or earlier at the parameter's fixed length;
 // - numbers go into their boxes as the shortest decimal text of their leading number (R ten
-//   times that), texts and bit texts unchanged: the boxes' maximum lengths cut them.
-std::array<ReplyField, 26> cutReply(const QString &reply);
+//   times that), texts and bit texts unchanged: the boxes' maximum lengths cut them;
+// - a key the reply lacks gives no value at all, so that its box keeps what it held.
+ReplyValues cutReply(const QString &reply);
+
+// What the read says after the reply text when keys were missing.
+QString missingKeysMessage(const QStringList &missingKeys);
 
 } // namespace tarvik

@@ -36,6 +36,21 @@ std::optional<QString> awaitReply(SerialPort &port, const ReplyWaitTiming &timin
     for (;;) {
         if (stop())
             return std::nullopt;
+        // What waits in the port is taken before the quiet is judged: a program that was held
+        // up must not take its own pause for the controller's.
+        if (const QString piece = fromWindows1252(port.readAll()); !piece.isEmpty()) {
+            const qsizetype from = std::max<qsizetype>(reply.size() - 1, 0);
+            reply += piece;
+            lastArrival = elapsed();
+            arrived(reply);
+            // An "OK" inside a line, once seen, keeps counting until a closing one comes.
+            if (const ReplyEnd found = replyEnd(reply, from); found != ReplyEnd::Open)
+                end = found;
+            if (end != ReplyEnd::Closed && reply.size() > kMaxReplyLength)
+                throw Failure(error::ReplyTooLong,
+                              QStringLiteral("mehr als %1 Zeichen von Tarvik ohne \"OK\"")
+                                  .arg(kMaxReplyLength));
+        }
         const qint64 now = elapsed();
         if (end == ReplyEnd::Closed ||
             (end == ReplyEnd::ClosedIfQuiet && now - lastArrival >= quiet))
@@ -52,24 +67,9 @@ std::optional<QString> awaitReply(SerialPort &port, const ReplyWaitTiming &timin
         qint64 slice = std::min(limit - now, qint64(timing.stopCheck.count()));
         if (end == ReplyEnd::ClosedIfQuiet)
             slice = std::min(slice, quiet - (now - lastArrival));
-        if (!port.waitForInput(int(std::max<qint64>(slice, 1)))) {
+        // What came is read at the top of the next pass.
+        if (!port.waitForInput(int(std::max<qint64>(slice, 1))))
             counted = std::max(counted, now + slice);
-            continue;
-        }
-        const QString piece = fromWindows1252(port.readAll());
-        if (piece.isEmpty())
-            continue;
-        const qsizetype from = std::max<qsizetype>(reply.size() - 1, 0);
-        reply += piece;
-        lastArrival = elapsed();
-        arrived(reply);
-        // An "OK" inside a line, once seen, keeps counting until a closing one comes.
-        if (const ReplyEnd found = replyEnd(reply, from); found != ReplyEnd::Open)
-            end = found;
-        if (end != ReplyEnd::Closed && reply.size() > kMaxReplyLength)
-            throw Failure(
-                error::ReplyTooLong,
-                QStringLiteral("mehr als %1 Zeichen von Tarvik ohne \"OK\"").arg(kMaxReplyLength));
     }
 }
 

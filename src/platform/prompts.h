@@ -18,7 +18,7 @@ struct FileFilter {
 // Responsible for showing and waiting; not for deciding what to show.
 class Prompts {
   public:
-    enum class Icon { Critical, Information };
+    enum class Icon { Critical, Warning, Information };
 
     virtual ~Prompts() = default;
 
@@ -34,6 +34,7 @@ class Prompts {
                              const QString &folder) = 0;
 
     void critical(const QString &text) { message(Icon::Critical, kAppTitle, text); }
+    void warning(const QString &text) { message(Icon::Warning, kAppTitle, text); }
     void information(const QString &text) { message(Icon::Information, kAppTitle, text); }
 };
 

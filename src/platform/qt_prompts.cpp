@@ -55,8 +55,10 @@ QString qtNameFilter(const FileFilter &filter) {
 }
 
 void QtPrompts::message(Icon icon, const QString &title, const QString &text) {
-    QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Information,
-                    title, text, QMessageBox::Ok, QApplication::activeWindow());
+    const QMessageBox::Icon shown = icon == Icon::Critical  ? QMessageBox::Critical
+                                    : icon == Icon::Warning ? QMessageBox::Warning
+                                                            : QMessageBox::Information;
+    QMessageBox box(shown, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

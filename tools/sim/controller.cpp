@@ -63,9 +63,9 @@ Controller::Answer Controller::handle(const std::string &line) {
     if (line.empty())
         return {};
     if (line == "V:")
-        return {std::string(versionText()) + "\r\nOK\r\n", {}};
+        return {reply(line, std::string(versionText()) + "\r\nOK\r\n"), {}};
     if (line == "@:")
-        return {parameterReply(), {}};
+        return {reply(line, parameterReply()), {}};
     if (line == "L:;") {
         storeArmed_ = true;
         return {{}, "load: ready to store"};
@@ -78,6 +78,19 @@ Controller::Answer Controller::handle(const std::string &line) {
         return {{}, "stored to EEPROM:" + summary()};
     }
     return {{}, setParameter(line)};
+}
+
+std::string Controller::reply(const std::string &request, std::string text) const {
+    if (shape_.echo)
+        text = request + "\r\n" + text;
+    if (shape_.lfOnly) {
+        std::string lf;
+        for (char c : text)
+            if (c != '\r')
+                lf += c;
+        text = lf;
+    }
+    return text;
 }
 
 std::string Controller::setParameter(const std::string &line) {
@@ -105,7 +118,8 @@ std::string Controller::setParameter(const std::string &line) {
 std::string Controller::parameterReply() const {
     std::string reply = "Tarvik Parameter\r\n";
     for (const char *key : keys)
-        reply += std::string(key) + "=" + reported(key, values_.at(key)) + "\r\n";
+        if (!shape_.missing.count(key))
+            reply += std::string(key) + "=" + reported(key, values_.at(key)) + "\r\n";
     return reply + "OK\r\n";
 }
 

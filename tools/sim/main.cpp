@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <termios.h>
@@ -39,7 +40,10 @@ const char usage[] =
     "  --split            send the O and the K of a reply's final OK separately, 150 ms apart\n"
     "  --garbage          answer with random bytes that never contain OK\n"
     "  --overlong         answer with 70000 bytes without OK\n"
-    "  --hangup-after N   vanish (close the line) after N bytes of replies\n";
+    "  --hangup-after N   vanish (close the line) after N bytes of replies\n"
+    "  --echo             begin each reply with the request line it answers\n"
+    "  --lf               end the reply lines with LF alone\n"
+    "  --missing KEYS     leave the keys KEYS (such as D,K3,Y) out of the parameter reply\n";
 
 struct Options {
     std::string link;
@@ -51,6 +55,7 @@ struct Options {
     bool garbage = false;
     bool overlong = false;
     long hangupAfter = -1;
+    Controller::Shape shape;
 };
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -62,6 +67,15 @@ void requestStop(int) {
 [[noreturn]] void fail(const std::string &what) {
     std::fprintf(stderr, "tarvik16-sim: %s: %s\n", what.c_str(), std::strerror(errno));
     std::exit(1);
+}
+
+std::set<std::string> keyList(const std::string &text) {
+    std::set<std::string> keys;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        keys.insert(text.substr(start, comma - start));
+    keys.insert(text.substr(start));
+    return keys;
 }
 
 Options parseOptions(int argc, char **argv) {
@@ -79,6 +93,12 @@ Options parseOptions(int argc, char **argv) {
             options.slowMs = std::atoi(argv[++i]);
         else if (arg == "--hangup-after" && hasValue)
             options.hangupAfter = std::atol(argv[++i]);
+        else if (arg == "--missing" && hasValue)
+            options.shape.missing = keyList(argv[++i]);
+        else if (arg == "--echo")
+            options.shape.echo = true;
+        else if (arg == "--lf")
+            options.shape.lfOnly = true;
         else if (arg == "--silent")
             options.silent = true;
         else if (arg == "--split")
@@ -136,6 +156,7 @@ class Simulator {
     explicit Simulator(const Options &options) : options_(options) {
         if (!options.callsign.empty())
             controller_.setCallsign(options.callsign);
+        controller_.setShape(options.shape);
         if (!options.log.empty()) {
             log_ = std::fopen(options.log.c_str(), "w");
             if (!log_)
@@ -158,14 +179,20 @@ class Simulator {
         }
     }
 
-    bool outputDue() const { return !queue_.empty() && queue_.front().due <= Clock::now(); }
-
-    // How long to wait for the line before the next reply byte is due: -1 when none waits or
-    // one is due already (then the line's readiness to take it ends the wait).
-    int msUntilDue() const {
-        if (queue_.empty() || outputDue())
-            return -1;
-        return int(std::chrono::ceil<milliseconds>(queue_.front().due - Clock::now()).count());
+    // How to wait for the line: for its readiness to take a reply byte that is due, or for
+    // the time until the next one falls due (-1: none waits). Judged on one reading of the
+    // clock, so that a byte cannot fall due between the two and be waited for without end.
+    struct Wait {
+        bool output;
+        int timeoutMs;
+    };
+    Wait nextWait() const {
+        if (queue_.empty())
+            return {false, -1};
+        const Clock::time_point now = Clock::now();
+        if (queue_.front().due <= now)
+            return {true, -1};
+        return {false, int(std::chrono::ceil<milliseconds>(queue_.front().due - now).count())};
     }
 
     // Writes what is due; false once the line is to vanish.
@@ -306,9 +333,10 @@ int main(int argc, char **argv) {
 
     const bool watchStdin = stdinIsPipe();
     while (!stopRequested) {
-        pollfd fds[2] = {{line, short(POLLIN | (simulator.outputDue() ? POLLOUT : 0)), 0},
+        const Simulator::Wait wait = simulator.nextWait();
+        pollfd fds[2] = {{line, short(POLLIN | (wait.output ? POLLOUT : 0)), 0},
                          {STDIN_FILENO, POLLIN, 0}};
-        if (poll(fds, watchStdin ? 2 : 1, simulator.msUntilDue()) < 0) {
+        if (poll(fds, watchStdin ? 2 : 1, wait.timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
             fail("poll");

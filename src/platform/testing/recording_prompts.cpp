@@ -4,10 +4,10 @@ namespace tarvik::testing {
 
 void RecordingPrompts::message(Icon icon, const QString &title, const QString &text) {
     messages.append({icon, title, text});
-    log.append(
-        QStringLiteral("%1|%2|%3")
-            .arg(icon == Icon::Critical ? QStringLiteral("critical") : QStringLiteral("info"),
-                 title, text));
+    const QString kind = icon == Icon::Critical  ? QStringLiteral("critical")
+                         : icon == Icon::Warning ? QStringLiteral("warning")
+                                                 : QStringLiteral("info");
+    log.append(QStringLiteral("%1|%2|%3").arg(kind, title, text));
 }
 
 QString RecordingPrompts::inputBox(const QString &prompt, const QString &title,

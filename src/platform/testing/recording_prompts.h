@@ -24,7 +24,8 @@ class RecordingPrompts : public Prompts {
                      const QString &folder) override;
 
     QList<Message> messages;
-    // Each prompt in order: "critical|Problem|text", "info|TARVIK16|text", "input|prompt|preset",
+    // Each prompt in order: "critical|Problem|text", "warning|TARVIK16|text",
+    // "info|TARVIK16|text", "input|prompt|preset",
     // "open|folder", "save|initialName|folder".
     QStringList log;
     QList<QList<FileFilter>> dialogFilters;
