@@ -2,6 +2,7 @@
 // pseudo-terminal and the simulated controller, also when the controller misbehaves. COM1 always
 // leads to a line of the test's own.
 
+#include "common/com_ports.h"
 #include "panel/panel_window.h"
 #include "parameters/controller_link.h"
 #include "parameters/parameter_table.h"
@@ -46,7 +47,7 @@ const QByteArray kDefaultLines =
 using Line = SimulatedLine;
 
 bool portIsFree() {
-    QtSerialPort probe;
+    QtSerialPort probe(comDevicePath);
     try {
         probe.open("COM1", PortSettings::controllerLink());
         probe.close();
@@ -62,7 +63,7 @@ QPushButton *button(QWidget &window, const char *name) {
 
 // Another program holds COM1 open: this test program, started with --hold-port.
 int holdPort() {
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     try {
         port.open("COM1", PortSettings::controllerLink());
     } catch (const Failure &failure) {
@@ -309,7 +310,8 @@ void ControllerLinkSimTest::failuresAreReportedOnce() {
     }
     RecordingPrompts prompts;
     ParameterWindow window(prompts);
-    window.link().setTiming(kShortLimit);
+    // 64 KiB through a loaded machine may take longer than a silent controller is given.
+    window.link().setTiming(options.contains("--overlong") ? ReplyWaitTiming{} : kShortLimit);
     ::button(window, qPrintable(button))->click();
 
     QCOMPARE(prompts.messages.size(), 1);

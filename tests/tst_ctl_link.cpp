@@ -2,6 +2,7 @@
 // on a pseudo-terminal, compared with what the parameter window does with the same controller
 // and the same files. The operator's data folder is a temporary one of each test.
 
+#include "common/com_ports.h"
 #include "common/file_dialog.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_file_buttons.h"
@@ -236,7 +237,7 @@ void CtlLinkTest::failures() {
             argument = line.path(argument.mid(1));
     if (com1 == "missing")
         qputenv("TARVIK_COM1", line.path("missing").toLocal8Bit());
-    QtSerialPort holder;
+    QtSerialPort holder(comDevicePath);
     if (com1 == "held")
         holder.open("COM1", PortSettings::controllerLink());
 

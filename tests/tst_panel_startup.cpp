@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -60,6 +61,7 @@ class TestPanelStartup : public QObject {
     void accessCodeFile_data();
     void accessCodeFile();
     void unreadableFileReportedOnce();
+    void filesFolderOfItsOwn();
     void buttonLabelFile_data();
     void buttonLabelFile();
 };
@@ -176,11 +178,48 @@ void TestPanelStartup::unreadableFileReportedOnce() {
 
     QCOMPARE(firstLines(prompts.criticalTexts()),
              QStringList{QStringLiteral("Fehler im Modul Form-Load 53")});
-    QVERIFY(prompts.criticalTexts()[0].contains("DTMF_CODE.INI"));
+    QCOMPARE(prompts.criticalTexts()[0].section('\n', 1),
+             folder.path("DTMF_CODE.INI") + QStringLiteral(": die Datei existiert nicht"));
     // Nothing was read, so no fallback codes stand in for the operator's own.
     QCOMPARE(codeTexts(panel), QStringList(6, QString()));
     QCOMPARE(panel.findChild<QScrollBar *>("pause")->value(), 5);
     QCOMPARE(panel.findChild<QComboBox *>("Rs232")->currentText(), QString());
+}
+
+// Started from the menu, the panel keeps its files in a folder of its own, made when missing;
+// the working directory is neither read nor written.
+void TestPanelStartup::filesFolderOfItsOwn() {
+    WorkingFolder folder;
+    folder.write("DTMF_CODE.INI", withSettings("1", "7"));
+    const QString own = folder.path("data/tarvik16");
+    RecordingPrompts prompts;
+    {
+        PanelWindow panel(prompts);
+        panel.setFilesFolder(own);
+        tarvik::loadPanel(panel, prompts);
+        QVERIFY(QFileInfo(own).isDir());
+        QCOMPARE(codeTexts(panel), kFallbackCodes);
+        panel.setAccessCode(1, "9999");
+        panel.findChild<QPushButton *>("Command56")->click();
+    }
+    PanelWindow again(prompts);
+    again.setFilesFolder(own);
+    tarvik::loadPanel(again, prompts);
+    QCOMPARE(codeTexts(again).first(), QStringLiteral("9999"));
+    QCOMPARE(prompts.log, QStringList());
+    QCOMPARE(folder.read("DTMF_CODE.INI"), withSettings("1", "7"));
+    QCOMPARE(folder.entries(), (QStringList{"data", "DTMF_CODE.INI"}));
+
+    // A folder that cannot be made is reported once; the fallbacks stand.
+    folder.write("blocked", "a file where a folder should be");
+    PanelWindow blocked(prompts);
+    blocked.setFilesFolder(folder.path("blocked/tarvik16"));
+    tarvik::loadPanel(blocked, prompts);
+    QCOMPARE(prompts.criticalTexts(),
+             QStringList{QStringLiteral("Fehler im Modul Form-Load 76\n%1: der Ordner lässt "
+                                        "sich nicht anlegen")
+                             .arg(folder.path("blocked/tarvik16"))});
+    QCOMPARE(codeTexts(blocked), kFallbackCodes);
 }
 
 void TestPanelStartup::buttonLabelFile_data() {

@@ -199,7 +199,8 @@ void ParameterWindowTest::textsAndColoursAreTheOperatorsOwn() {
     }
     QCOMPARE(window.controls().dateiname->toolTip(),
              QStringLiteral("Ordner + Dateiname der Parameterdatei"));
-    QCOMPARE(window.controls().schnittstelle->toolTip(),
+    // Its own text first; the devices that COM1 and COM2 stand for follow.
+    QCOMPARE(window.controls().schnittstelle->toolTip().section('\n', 0, 0),
              QStringLiteral("An welcher COM-Schnittstelle ist Tarvik angeschlossen?"));
 
     // The value boxes of the flag bytes wear their frame's colour; none of the three takes input.

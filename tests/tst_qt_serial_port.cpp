@@ -1,9 +1,10 @@
 // The real serial port over real pseudo-terminals: the test plays the far end of the line, or
 // starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 
+#include "common/com_ports.h"
 #include "platform/failure.h"
-#include "platform/port_names.h"
 #include "platform/qt_serial_port.h"
+#include "pty_line.h"
 #include "simulated_controller.h"
 
 #include <QFile>
@@ -24,78 +25,6 @@
 using namespace tarvik;
 
 namespace {
-
-// A pseudo-terminal whose far end the test holds: what the port sends is read from `far`,
-// what is written to `far` arrives at the port. The test keeps the port's end open too, to
-// look at its settings and its input queue.
-class Line {
-  public:
-    Line() {
-        far_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (far_ < 0 || grantpt(far_) != 0 || unlockpt(far_) != 0)
-            qFatal("no pseudo-terminal: %s", strerror(errno));
-        path_ = QString::fromLocal8Bit(ptsname(far_));
-        near_ = ::open(ptsname(far_), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        fcntl(far_, F_SETFL, fcntl(far_, F_GETFL) | O_NONBLOCK);
-        termios raw{};
-        tcgetattr(far_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(far_, TCSANOW, &raw);
-    }
-    ~Line() { hangUp(); }
-    Line(const Line &) = delete;
-    Line &operator=(const Line &) = delete;
-
-    const QString &path() const { return path_; }
-
-    void send(const QByteArray &bytes) const {
-        QCOMPARE_EQ(::write(far_, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-
-    // Everything that arrives within timeoutMs, or until `count` bytes are there.
-    QByteArray receive(qsizetype count, int timeoutMs = 2000) const {
-        QByteArray bytes;
-        QDeadlineTimer deadline(timeoutMs);
-        while (bytes.size() < count && !deadline.hasExpired()) {
-            pollfd fd{far_, POLLIN, 0};
-            if (poll(&fd, 1, int(deadline.remainingTime())) <= 0)
-                break;
-            char chunk[4096];
-            const ssize_t n = ::read(far_, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            bytes.append(chunk, n);
-        }
-        return bytes;
-    }
-
-    // Bytes waiting at the port's end that nobody has read yet.
-    int pendingAtPort() const {
-        int count = 0;
-        ioctl(near_, FIONREAD, &count);
-        return count;
-    }
-
-    termios portSettings() const {
-        termios settings{};
-        tcgetattr(near_, &settings);
-        return settings;
-    }
-
-    // The far end vanishes, as a pulled adapter or a dead peer does.
-    void hangUp() {
-        if (far_ >= 0)
-            ::close(far_);
-        if (near_ >= 0)
-            ::close(near_);
-        far_ = near_ = -1;
-    }
-
-  private:
-    int far_ = -1;
-    int near_ = -1;
-    QString path_;
-};
 
 // The 26 lines a full parameter send puts on the wire, with one Windows-1252 letter that a
 // line losing its eighth bit would change.
@@ -137,8 +66,6 @@ class QtSerialPortTest : public QObject {
 
   private slots:
     void init();
-    void portNames_data();
-    void portNames();
     void opensWithLineSettings_data();
     void opensWithLineSettings();
     void closingDeliversEveryByteWritten_data();
@@ -169,41 +96,6 @@ void QtSerialPortTest::init() {
     qputenv("TARVIK_COM2", "/nonexistent/tarvik-com2");
 }
 
-void QtSerialPortTest::portNames_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("com1");
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("failure");
-
-    QTest::newRow("COM1 from its variable") << "COM1" << QByteArray("/tmp/a") << "/tmp/a" << 0;
-    QTest::newRow("COM2 from its own variable")
-        << "COM2" << QByteArray("/tmp/a") << "/nonexistent/tarvik-com2" << 0;
-    QTest::newRow("empty variable: first serial port")
-        << "COM1" << QByteArray() << "/dev/ttyS0" << 0;
-    QTest::newRow("small letters")
-        << "com1" << QByteArray("/tmp/a") << QString() << error::PortNotFound;
-    QTest::newRow("blank after the name")
-        << "COM1 " << QByteArray("/tmp/a") << QString() << error::PortNotFound;
-    QTest::newRow("COM0") << "COM0" << QByteArray("/tmp/a") << QString() << error::PortNotFound;
-}
-
-// Only the mapping: nothing is opened here, least of all the machine's own serial ports.
-void QtSerialPortTest::portNames() {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, com1);
-    QFETCH(QString, device);
-    QFETCH(int, failure);
-
-    qputenv("TARVIK_COM1", com1);
-    if (failure == 0) {
-        QCOMPARE(serialDevicePath(name), device);
-    } else {
-        const Failure f = failureOf([&] { serialDevicePath(name); });
-        QCOMPARE(f.number(), failure);
-        QVERIFY(f.reason().contains(name));
-    }
-}
-
 void QtSerialPortTest::opensWithLineSettings_data() {
     QTest::addColumn<bool>("flowControl");
     QTest::addColumn<bool>("throughLink");
@@ -224,7 +116,7 @@ void QtSerialPortTest::opensWithLineSettings() {
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
     qputenv("TARVIK_COM2", link.toLocal8Bit());
 
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     QVERIFY(!port.isOpen());
     port.open(throughLink ? QStringLiteral("COM2") : QStringLiteral("COM1"),
               flowControl ? PortSettings::controllerLink() : PortSettings::pttKeying());
@@ -260,7 +152,7 @@ void QtSerialPortTest::closingDeliversEveryByteWritten() {
 
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
     for (qsizetype at = 0; at < bytes.size(); at += 1024)
         port.write(bytes.mid(at, 1024));
@@ -274,14 +166,15 @@ void QtSerialPortTest::closingDeliversEveryByteWritten() {
 void QtSerialPortTest::closingGivesUpOnALineThatTakesNothing() {
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port(std::chrono::milliseconds(300));
+    QtSerialPort port(comDevicePath, std::chrono::milliseconds(300));
     // A fast line, so that the bytes' own time on it adds little to the margin.
     port.open(QStringLiteral("COM1"), {4000000, false});
     port.write(QByteArray(128 * 1024, 'x'));
 
     const Failure f = failureOf([&] { port.close(); });
     QCOMPARE(f.number(), error::DeviceIo);
-    QVERIFY2(f.reason().contains(line.path()) && f.reason().contains(QStringLiteral("not sent")),
+    QVERIFY2(f.reason().contains(line.path()) &&
+                 f.reason().contains(QStringLiteral("nicht gesendet")),
              qPrintable(f.reason()));
     QVERIFY(!port.isOpen());
 }
@@ -289,7 +182,7 @@ void QtSerialPortTest::closingGivesUpOnALineThatTakesNothing() {
 void QtSerialPortTest::waitForInputEndsWhenBytesArriveOrAtItsLimit() {
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
     QVERIFY(!port.waitForInput(200));
@@ -308,7 +201,7 @@ void QtSerialPortTest::waitForInputEndsWhenBytesArriveOrAtItsLimit() {
 void QtSerialPortTest::readingAndClearingNeverWait() {
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
     QCOMPARE(port.readAll(), QByteArray());
@@ -339,13 +232,15 @@ void QtSerialPortTest::readingAndClearingNeverWait() {
 void QtSerialPortTest::vanishedPeerEndsTheWaitWithOneFailure() {
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
     QTimer::singleShot(50, [&] { line.hangUp(); });
     const Failure lost = failureOf([&] { port.waitForInput(5000); });
     QCOMPARE(lost.number(), error::DeviceIo);
-    QVERIFY2(lost.reason().contains(line.path()), qPrintable(lost.reason()));
+    QVERIFY2(lost.reason().startsWith(line.path() + QStringLiteral(": Verbindung verloren")),
+             qPrintable(lost.reason()));
+    QVERIFY2(!lost.reason().contains(QStringLiteral("ioctl")), qPrintable(lost.reason()));
 
     // Reported once: the port is closed, and later calls say just that.
     QVERIFY(!port.isOpen());
@@ -357,7 +252,7 @@ void QtSerialPortTest::vanishedPeerBetweenCallsIsReportedOnce() {
     Line line;
     const QString path = line.path();
     qputenv("TARVIK_COM1", path.toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
     line.hangUp();
@@ -367,7 +262,8 @@ void QtSerialPortTest::vanishedPeerBetweenCallsIsReportedOnce() {
 
     const Failure lost = failureOf([&] { port.write("V:\r\n"); });
     QCOMPARE(lost.number(), error::DeviceIo);
-    QVERIFY2(lost.reason().contains(path), qPrintable(lost.reason()));
+    QVERIFY2(lost.reason().startsWith(path + QStringLiteral(": Verbindung verloren")),
+             qPrintable(lost.reason()));
     QCOMPARE(failureOf([&] { port.write("V:\r\n"); }).number(), error::PortNotOpen);
     port.close();
 }
@@ -378,12 +274,14 @@ void QtSerialPortTest::openingFailures_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("reasonPart");
 
-    QTest::newRow("no such device") << "missing/ttyUSB7"
-                                    << "COM1" << error::PortNotFound << "missing/ttyUSB7";
+    QTest::newRow("no such device")
+        << "missing/ttyUSB7"
+        << "COM1" << error::PortNotFound << "missing/ttyUSB7: Gerät nicht vorhanden";
     QTest::newRow("symbolic link to nothing") << "dangling"
                                               << "COM1" << error::PortNotFound << "dangling";
     QTest::newRow("a plain file") << "plain.txt"
-                                  << "COM1" << error::PortNotFound << "not a serial device";
+                                  << "COM1" << error::PortNotFound
+                                  << "keine serielle Schnittstelle";
     QTest::newRow("no such port name") << "plain.txt"
                                        << "COM" << error::PortNotFound << "COM";
 }
@@ -402,7 +300,7 @@ void QtSerialPortTest::openingFailures() {
                         dir_.filePath(QStringLiteral("dangling"))));
     qputenv("TARVIK_COM1", dir_.filePath(device).toLocal8Bit());
 
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     const Failure f = failureOf([&] { port.open(portName, PortSettings::controllerLink()); });
     QCOMPARE(f.number(), number);
     QVERIFY2(f.reason().contains(reasonPart), qPrintable(f.reason()));
@@ -428,13 +326,15 @@ void QtSerialPortTest::portHeldElsewhereIsInUse() {
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
     qputenv("TARVIK_COM2", link.toLocal8Bit());
 
-    QtSerialPort holder;
+    QtSerialPort holder(comDevicePath);
     holder.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
-    QtSerialPort second;
+    QtSerialPort second(comDevicePath);
     const Failure f = failureOf([&] { second.open(secondName, PortSettings::pttKeying()); });
     QCOMPARE(f.number(), error::PortInUse);
     QVERIFY2(f.reason().contains(line.path()), qPrintable(f.reason()));
+    QVERIFY2(f.reason().contains(QStringLiteral("von einem anderen Programm benutzt")),
+             qPrintable(f.reason()));
     QVERIFY(!second.isOpen());
 
     // Opening the open port again is refused as well, and leaves it working.
@@ -452,15 +352,19 @@ void QtSerialPortTest::portHeldElsewhereIsInUse() {
 }
 
 // The opening runs in a child process that may not use the device: as root it becomes the
-// user nobody, otherwise the device is made unreadable for its owner.
+// user nobody, otherwise the device is made unreadable for its owner. As root the device is
+// given to the group dialout first, as a serial adapter's is.
 void QtSerialPortTest::deniedDeviceNamesItsGroup() {
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    struct stat status {};
-    QCOMPARE(stat(line.path().toLocal8Bit().constData(), &status), 0);
+    const QByteArray device = line.path().toLocal8Bit();
     const bool root = geteuid() == 0;
+    if (const group *dialout = getgrnam("dialout"); root && dialout)
+        QCOMPARE(chown(device.constData(), uid_t(-1), dialout->gr_gid), 0);
     if (!root)
-        QCOMPARE(chmod(line.path().toLocal8Bit().constData(), 0), 0);
+        QCOMPARE(chmod(device.constData(), 0), 0);
+    struct stat status {};
+    QCOMPARE(stat(device.constData(), &status), 0);
 
     int pipeEnds[2];
     QCOMPARE(pipe(pipeEnds), 0);
@@ -470,7 +374,7 @@ void QtSerialPortTest::deniedDeviceNamesItsGroup() {
         ::close(pipeEnds[0]);
         if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(3);
-        QtSerialPort port;
+        QtSerialPort port(comDevicePath);
         const Failure f =
             failureOf([&] { port.open(QStringLiteral("COM1"), PortSettings::pttKeying()); });
         const QByteArray report = QByteArray::number(f.number()) + ' ' + f.reason().toUtf8();
@@ -497,9 +401,13 @@ void QtSerialPortTest::deniedDeviceNamesItsGroup() {
     QVERIFY2(reason.startsWith(QStringLiteral("%1 ").arg(error::PermissionDenied)),
              qPrintable(reason));
     QVERIFY2(reason.contains(line.path()), qPrintable(reason));
-    QVERIFY2(
-        reason.contains(QStringLiteral("(group %1)").arg(QString::fromLocal8Bit(owner->gr_name))),
-        qPrintable(reason));
+    // Names the group and how to join it; nobody is told to join the group root.
+    const QString groupName = QString::fromLocal8Bit(owner->gr_name);
+    QVERIFY2(reason.contains(QStringLiteral("Gruppe %1").arg(groupName)), qPrintable(reason));
+    QVERIFY2(reason.contains(status.st_gid == 0
+                                 ? QStringLiteral("nur der Verwalter")
+                                 : QStringLiteral("sudo usermod -aG %1 ").arg(groupName)),
+             qPrintable(reason));
 }
 
 void QtSerialPortTest::modemLines_data() {
@@ -521,7 +429,7 @@ void QtSerialPortTest::modemLines() {
 
     Line line;
     qputenv("TARVIK_COM1", line.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"),
               flowControl ? PortSettings::controllerLink() : PortSettings::pttKeying());
 
@@ -539,7 +447,7 @@ void QtSerialPortTest::modemLines() {
 void QtSerialPortTest::simulatorAnswersAndKeepsValues() {
     SimulatedController simulator({});
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
 
     const QByteArray version = replyTo(port, "V:\r\n");
@@ -563,7 +471,7 @@ void QtSerialPortTest::simulatorReceivesTheSendByteExact() {
     const QString log = dir_.filePath(QStringLiteral("sim.log"));
     SimulatedController simulator({QStringLiteral("--log"), log});
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
     const QByteArray sent = parameterLines() + "L:;\r\nS:;\r\n";
     port.write(sent);
@@ -628,7 +536,7 @@ void QtSerialPortTest::simulatorFaults() {
 
     SimulatedController simulator(options);
     qputenv("TARVIK_COM1", simulator.path().toLocal8Bit());
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
     port.write(request);
 

@@ -67,22 +67,27 @@ void TextFilesTest::aNewFileGetsTheWritersSpelling() {
 void TextFilesTest::readingFailures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("reason"); // in German, never the system's "Unknown error"
 
-    QTest::newRow("no such file") << "missing.txt" << error::FileNotFound;
-    QTest::newRow("no such folder") << "nofolder/x.txt" << error::PathNotFound;
-    QTest::newRow("a folder, not a file") << "sub" << error::PathFileAccess;
+    QTest::newRow("no such file") << "missing.txt" << error::FileNotFound
+                                  << "die Datei existiert nicht";
+    QTest::newRow("no such folder")
+        << "nofolder/x.txt" << error::PathNotFound << "der Ordner existiert nicht";
+    QTest::newRow("a folder, not a file")
+        << "sub" << error::PathFileAccess << "ist ein Ordner, keine Datei";
 }
 
 void TextFilesTest::readingFailures() {
     QFETCH(QString, name);
     QFETCH(int, number);
+    QFETCH(QString, reason);
     QVERIFY(QDir(folder_->root()).mkdir("sub"));
     try {
         readWholeFile(path(name));
         QFAIL("reading did not fail");
     } catch (const Failure &failure) {
         QCOMPARE(failure.number(), number);
-        QVERIFY2(failure.reason().contains(path(name)), qPrintable(failure.reason()));
+        QCOMPARE(failure.reason(), path(name) + QStringLiteral(": ") + reason);
     }
 }
 
@@ -90,21 +95,24 @@ void TextFilesTest::aFailedReplaceLeavesTheOldFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("write-protected file") << "old.txt"
-                                          << "protected file" << error::PermissionDenied;
+    QTest::newRow("write-protected file")
+        << "old.txt"
+        << "protected file" << error::PermissionDenied << "die Datei ist schreibgeschützt";
     QTest::newRow("no such folder") << "nofolder/x.txt"
-                                    << "" << error::PathNotFound;
-    QTest::newRow("a folder in its place") << "sub"
-                                           << "" << error::PathFileAccess;
+                                    << "" << error::PathNotFound << "der Ordner existiert nicht";
+    QTest::newRow("a folder in its place")
+        << "sub"
+        << "" << error::PathFileAccess << "ist ein Ordner, keine Datei";
     QTest::newRow("full disk") << "old.txt"
-                               << "full disk" << error::DiskFull;
+                               << "full disk" << error::DiskFull << "Datenträger voll";
     QTest::newRow("full disk, a new file") << "new.txt"
-                                           << "full disk" << error::DiskFull;
+                                           << "full disk" << error::DiskFull << "Datenträger voll";
     // The file would have to be rewritten in place: the full disk must be found beforehand.
     QTest::newRow("full disk, folder takes no new file")
         << "old.txt"
-        << "full disk, protected folder" << error::DiskFull;
+        << "full disk, protected folder" << error::DiskFull << "Datenträger voll";
 }
 
 // One failure, and the folder as it was: the old file byte for byte, nothing left beside it.
@@ -112,6 +120,7 @@ void TextFilesTest::aFailedReplaceLeavesTheOldFile() {
     QFETCH(QString, name);
     QFETCH(QString, obstacle);
     QFETCH(int, number);
+    QFETCH(QString, reason);
 
     std::optional<SmallDisk> disk;
     if (obstacle.startsWith("full disk")) {
@@ -137,7 +146,7 @@ void TextFilesTest::aFailedReplaceLeavesTheOldFile() {
         QFAIL("replacing did not fail");
     } catch (const Failure &failure) {
         QCOMPARE(failure.number(), number);
-        QVERIFY2(failure.reason().contains(path(name)), qPrintable(failure.reason()));
+        QCOMPARE(failure.reason(), path(name) + QStringLiteral(": ") + reason);
     }
     protection.reset();
     QCOMPARE(folder_->read("old.txt"), old);

@@ -1,14 +1,13 @@
 // tarvik16-ctl: the controller link and the panel's commands for scripts, without windows.
 
+#include "common/com_ports.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
-#include "parameters/parameter_history.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/qt_serial_port.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
@@ -17,11 +16,11 @@
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvik16-ctl"));
-    tarvik::pruneHistory(QDateTime::currentDateTime());
 
     tarvik::StreamPrompts prompts(stderr);
-    tarvik::QtSerialPort linkPort;
-    tarvik::QtSerialPort pttPort;
+    // COM1 and COM2 lead where they lead for the windows: the stored choice, or TARVIK_COM1/2.
+    tarvik::QtSerialPort linkPort(tarvik::comDevicePath);
+    tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::AlsaSoundOutput sound;
     tarvik::CtlSeams seams{
         .linkPort = linkPort,

@@ -18,18 +18,32 @@ bool writeProtected(const QFileInfo &info) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
+// The failure's number and a German reason by what is found at the path; the system's own
+// text, which follows the user's locale and may say just "Unknown error", only where nothing
+// plainer can be said.
 Failure fileFailure(const QString &path, const QString &systemReason, bool writing) {
     const QFileInfo info(path);
-    const QString reason =
-        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason);
+    const auto failure = [&](int number, const QString &reason) {
+        return Failure(number,
+                       QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
     if (!info.absoluteDir().exists())
-        return Failure(error::PathNotFound, reason);
+        return failure(error::PathNotFound, QStringLiteral("der Ordner existiert nicht"));
     if (!writing && !info.exists())
-        return Failure(error::FileNotFound, reason);
-    const bool denied = writing ? (info.exists() ? info.isFile() && writeProtected(info)
-                                                 : !QFileInfo(info.absolutePath()).isWritable())
-                                : !info.isReadable();
-    return Failure(denied ? error::PermissionDenied : error::PathFileAccess, reason);
+        return failure(error::FileNotFound, QStringLiteral("die Datei existiert nicht"));
+    if (info.isDir())
+        return failure(error::PathFileAccess, QStringLiteral("ist ein Ordner, keine Datei"));
+    if (writing && info.exists() && info.isFile() && writeProtected(info))
+        return failure(error::PermissionDenied, QStringLiteral("die Datei ist schreibgeschützt"));
+    if (writing && !info.exists() && !QFileInfo(info.absolutePath()).isWritable())
+        return failure(error::PermissionDenied,
+                       QStringLiteral("keine Schreibberechtigung für den Ordner"));
+    if (!writing && !info.isReadable())
+        return failure(error::PermissionDenied, QStringLiteral("keine Leseberechtigung"));
+    return failure(error::PathFileAccess, QStringLiteral("%1 (%2)").arg(
+                                              writing ? QStringLiteral("Schreiben fehlgeschlagen")
+                                                      : QStringLiteral("Lesen fehlgeschlagen"),
+                                              systemReason));
 }
 
 bool lacksSpaceFor(const QString &path, qint64 size) {
@@ -45,8 +59,8 @@ Failure diskFull(const QString &path) {
 Failure writeFailure(const QString &path, const QString &systemReason, qint64 size) {
     if (lacksSpaceFor(path, size))
         return diskFull(path);
-    return Failure(error::DeviceIo,
-                   QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason));
+    return Failure(error::DeviceIo, QStringLiteral("%1: Schreiben fehlgeschlagen (%2)")
+                                        .arg(QDir::toNativeSeparators(path), systemReason));
 }
 
 // A folder that takes no new file (a shared folder that only lets its files be written) leaves
@@ -80,6 +94,14 @@ QString writePathAnyCase(const QString &name, const QString &folder) {
     return existing.isEmpty() ? QDir(folder).filePath(name) : existing;
 }
 
+void makeFolder(const QString &path) {
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path))
+        throw Failure(error::PathNotFound, QStringLiteral("%1: der Ordner lässt sich nicht anlegen")
+                                               .arg(QDir::toNativeSeparators(path)));
+}
+
 QByteArray readWholeFile(const QString &path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -94,7 +116,7 @@ void replaceFile(const QString &path, const QByteArray &bytes) {
     const QFileInfo info(path);
     // Renaming over a write-protected file would succeed on this platform.
     if (info.exists() && (!info.isFile() || writeProtected(info)))
-        throw fileFailure(path, QStringLiteral("write-protected"), true);
+        throw fileFailure(path, {}, true);
     if (info.exists() && !QFileInfo(info.absolutePath()).isWritable()) {
         rewriteInPlace(path, bytes);
         return;

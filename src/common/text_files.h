@@ -12,6 +12,10 @@ QString findFileAnyCase(const QString &name, const QString &folder);
 // Where a write of `name` in `folder` goes: the existing file whatever its case, else `name`.
 QString writePathAnyCase(const QString &name, const QString &folder);
 
+// Makes the folder, with the folders above it, when it does not exist; throws
+// Failure(PathNotFound) when it cannot be made.
+void makeFolder(const QString &path);
+
 // Reads a whole file; throws Failure (53 no file, 76 no folder, 70 no permission, 75 other)
 // with the path and the system's reason.
 QByteArray readWholeFile(const QString &path);

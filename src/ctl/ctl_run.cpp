@@ -4,6 +4,7 @@
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
 #include "ctl/play_command.h"
+#include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,7 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         seams.output(ctlHelp(parsed.command).toLocal8Bit());
         return exit_status::Success;
     }
+    pruneHistory(QDateTime::currentDateTime());
     switch (parsed.command) {
     case CtlArguments::Command::None:
         break;

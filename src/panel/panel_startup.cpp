@@ -9,8 +9,6 @@
 #include "panel/panel_values.h"
 #include "panel/panel_window.h"
 
-#include <QDir>
-
 namespace tarvik {
 namespace {
 
@@ -71,7 +69,9 @@ AccessCodeSettings startupSettings(const StartupValues &values, AccessCodeSettin
 
 void loadPanel(PanelWindow &panel, Prompts &prompts) {
     ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Form-Load "));
-    const QString folder = QDir::currentPath();
+    const QString folder = panel.filesFolder();
+    // The data folder of a first start from the menu does not exist yet.
+    trap.step([&] { makeFolder(folder); });
 
     const StartupValues values =
         panelStartupValues(findFileAnyCase(kAccessCodeFileName, folder), trap);

@@ -1,6 +1,7 @@
 #include "panel/panel_window.h"
 
 #include "common/blanks.h"
+#include "common/com_port_choice.h"
 #include "common/error_trap.h"
 #include "common/key_filter.h"
 #include "common/twips.h"
@@ -227,6 +228,7 @@ void PanelWindow::buildSettingsLine() {
     port_->addItems({QStringLiteral("COM1"), QStringLiteral("COM2")});
     port_->setEditText(QStringLiteral("COM1"));
     port_->setGeometry(twipsRect(10560, 7440, 855, 315));
+    attachComPortChoice(port_, prompts_);
 }
 
 void PanelWindow::buildButtonLine() {
@@ -279,6 +281,10 @@ void PanelWindow::centreOnScreen() {
     QRect place = rect();
     place.moveCenter(screen->availableGeometry().center());
     move(place.topLeft());
+}
+
+QString PanelWindow::filesFolder() const {
+    return filesFolder_.isEmpty() ? QDir::currentPath() : filesFolder_;
 }
 
 void PanelWindow::setStartCharacter(const QString &text) {
@@ -341,12 +347,12 @@ OutputCaptions PanelWindow::outputCaptions() const {
 
 void PanelWindow::saveAccessCodes() {
     ErrorTrap trap(prompts_, QStringLiteral("Fehler im Modul Code-Speichern"), false);
-    trap.step([this] { writeAccessCodeFile(QDir::currentPath(), accessCodeSettings()); });
+    trap.step([this] { writeAccessCodeFile(filesFolder(), accessCodeSettings()); });
 }
 
 void PanelWindow::button_speichern() {
     ErrorTrap trap(prompts_, QStringLiteral("Fehler im Modul button_speichern "));
-    trap.step([this] { writeButtonLabelFile(QDir::currentPath(), outputCaptions()); });
+    trap.step([this] { writeButtonLabelFile(filesFolder(), outputCaptions()); });
 }
 
 void PanelWindow::relabel(QPushButton *button) {

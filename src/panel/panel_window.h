@@ -39,6 +39,12 @@ class PanelWindow : public QWidget, public PlayerControls {
 
     void centreOnScreen();
 
+    // Where the panel keeps its access-code and button-label files: the working directory at
+    // the moment of access, unless a folder of its own is set (the data folder, when the
+    // program is started from the menu).
+    void setFilesFolder(const QString &folder) { filesFolder_ = folder; }
+    QString filesFolder() const;
+
     // What the start-up gives to the controls. A value a control does not take throws
     // Failure(380) and the control keeps its value; boxes keep only what their maximum length
     // allows.
@@ -55,7 +61,7 @@ class PanelWindow : public QWidget, public PlayerControls {
     AccessCodeSettings accessCodeSettings() const;
     OutputCaptions outputCaptions() const;
 
-    // "Code abspeichern": writes the access-code file into the working directory.
+    // "Code abspeichern": writes the access-code file into the files folder.
     void saveAccessCodes();
     // Writes the button-label file from the six current output captions.
     void button_speichern();
@@ -84,6 +90,7 @@ class PanelWindow : public QWidget, public PlayerControls {
     CommandHandler commandHandler_;
     Action parameterOpener_;
     Action codeImporter_;
+    QString filesFolder_;
 
     std::array<QLineEdit *, 6> codeBoxes_{};
     std::array<CaptionButton *, 6> outputButtons_{};

@@ -1,5 +1,7 @@
 #include "parameters/parameter_window.h"
 
+#include "common/com_port_choice.h"
+#include "common/com_ports.h"
 #include "common/key_filter.h"
 #include "common/twips.h"
 #include "common/wrapping_button.h"
@@ -147,8 +149,8 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
     addFileNameBox();
     addFlagFrames();
     addButtons();
-    link_ = new ControllerLink(*this,
-                               linkPort ? std::move(linkPort) : std::make_unique<QtSerialPort>());
+    link_ = new ControllerLink(*this, linkPort ? std::move(linkPort)
+                                               : std::make_unique<QtSerialPort>(comDevicePath));
 }
 
 void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &place) {
@@ -209,6 +211,7 @@ void ParameterWindow::addPortBox(const Place &place) {
     box->setEditText(other.defaultText);
     box->setToolTip(other.tooltip);
     box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
+    attachComPortChoice(box, prompts_);
     controls_.schnittstelle = box;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/alsa_sound_output.h"
 
 #include "platform/failure.h"
+#include "platform/system_error_text.h"
 #include "platform/wave_image.h"
 
 #include <alsa/asoundlib.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace tarvik {
@@ -21,6 +23,14 @@ struct PcmCloser {
 };
 using Pcm = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
+// ALSA's errors are negative system error numbers, apart from a few of its own.
+QString soundErrorText(int code) {
+    if (code < 0 && -code < SND_ERROR_BEGIN)
+        return -code == EBUSY ? QStringLiteral("von einem anderen Programm belegt")
+                              : systemErrorText(-code);
+    return QString::fromLocal8Bit(snd_strerror(code));
+}
+
 } // namespace
 
 AlsaSoundOutput::AlsaSoundOutput(QString device) : device_(std::move(device)) {}
@@ -28,10 +38,10 @@ AlsaSoundOutput::AlsaSoundOutput(QString device) : device_(std::move(device)) {}
 void AlsaSoundOutput::play(const QByteArray &waveImage) {
     const WaveSound sound = parseWaveImage(waveImage);
 
-    const auto fail = [this](const char *step, long code) {
-        throw Failure(error::DeviceIo, QStringLiteral("Tonausgabe %1, %2: %3")
-                                           .arg(device_, QLatin1String(step),
-                                                QString::fromLocal8Bit(snd_strerror(int(code)))));
+    const auto fail = [this](const QString &step, long code) {
+        throw Failure(
+            error::DeviceIo,
+            QStringLiteral("Tonausgabe %1, %2: %3").arg(device_, step, soundErrorText(int(code))));
     };
 
     // A blocking open of a device that another program holds waits until it is free, with the
@@ -40,11 +50,11 @@ void AlsaSoundOutput::play(const QByteArray &waveImage) {
     if (const int rc = snd_pcm_open(&raw, device_.toLocal8Bit().constData(),
                                     SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         rc < 0)
-        fail("open", rc);
+        fail(QStringLiteral("öffnen"), rc);
     const Pcm pcm(raw);
     // Writing and draining block again, so that play() returns after the last sample.
     if (const int rc = snd_pcm_nonblock(pcm.get(), 0); rc < 0)
-        fail("open", rc);
+        fail(QStringLiteral("öffnen"), rc);
 
     const snd_pcm_format_t format =
         sound.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
@@ -52,7 +62,7 @@ void AlsaSoundOutput::play(const QByteArray &waveImage) {
                                           unsigned(sound.channels), unsigned(sound.sampleRate), 1,
                                           kLatencyMicroseconds);
         rc < 0)
-        fail("set_params", rc);
+        fail(QStringLiteral("einstellen"), rc);
 
     const qsizetype frameBytes = qsizetype(sound.channels) * sound.bitsPerSample / 8;
     const char *next = sound.samples.constData();
@@ -62,7 +72,7 @@ void AlsaSoundOutput::play(const QByteArray &waveImage) {
         if (written < 0) {
             // An underrun (-EPIPE) or a suspend: recover and write the rest.
             if (const int rc = snd_pcm_recover(pcm.get(), int(written), 1); rc < 0)
-                fail("write", rc);
+                fail(QStringLiteral("schreiben"), rc);
             continue;
         }
         next += written * frameBytes;
@@ -71,7 +81,7 @@ void AlsaSoundOutput::play(const QByteArray &waveImage) {
 
     // Returns only when the last frame has been played.
     if (const int rc = snd_pcm_drain(pcm.get()); rc < 0)
-        fail("drain", rc);
+        fail(QStringLiteral("ausspielen"), rc);
 }
 
 } // namespace tarvik

@@ -29,6 +29,8 @@ QString runFileDialog(QFileDialog::AcceptMode mode, const QString &initialName,
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A desktop's own dialog speaks the session's language; the program speaks German.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The combo box shows the caller's descriptions, not the patterns built for Qt.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList names;

@@ -1,13 +1,14 @@
 #include "platform/qt_serial_port.h"
 
-#include "platform/port_names.h"
 #include "platform/serial_device.h"
+#include "platform/system_error_text.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace tarvik {
@@ -36,18 +37,35 @@ int openErrorNumber(QSerialPort::SerialPortError error) {
     }
 }
 
+// Why an opening failed, and what the operator can do about it.
+QString openFailureText(QSerialPort::SerialPortError error, const QString &systemText) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("Gerät nicht vorhanden (nicht eingesteckt oder falsch gewählt)");
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return QStringLiteral("wird schon von einem anderen Programm benutzt; bitte jenes "
+                              "Programm beenden (oder dort die Schnittstelle schließen)");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("das Gerät nimmt diese Einstellungen nicht an");
+    default:
+        return QStringLiteral("lässt sich nicht öffnen (%1)").arg(systemText);
+    }
+}
+
 } // namespace
 
-QtSerialPort::QtSerialPort(std::chrono::milliseconds closeMargin) : closeMargin_(closeMargin) {
+QtSerialPort::QtSerialPort(DevicePaths devicePaths, std::chrono::milliseconds closeMargin)
+    : devicePaths_(std::move(devicePaths)), closeMargin_(closeMargin) {
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { noteError(error); });
 }
 
 void QtSerialPort::open(const QString &portName, const PortSettings &settings) {
     if (port_.isOpen())
-        throw failure(error::PortInUse, QStringLiteral("port already open"));
+        throw failure(error::PortInUse, QStringLiteral("Schnittstelle ist schon geöffnet"));
     lost_.reset();
-    device_ = serialDevicePath(portName);
+    device_ = devicePaths_(portName);
     resolvedDevice_ = resolvedDevicePath(device_);
     checkSerialDevice(device_);
 
@@ -58,8 +76,10 @@ void QtSerialPort::open(const QString &portName, const PortSettings &settings) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(settings.rtsCtsFlowControl ? QSerialPort::HardwareControl
                                                     : QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite))
-        throw failure(openErrorNumber(port_.error()), port_.errorString());
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const QString systemText = systemErrorText(errno);
+        throw failure(openErrorNumber(port_.error()), openFailureText(port_.error(), systemText));
+    }
     baudRate_ = settings.baudRate;
     rtsCtsFlowControl_ = settings.rtsCtsFlowControl;
 
@@ -78,18 +98,20 @@ bool QtSerialPort::isOpen() const {
 void QtSerialPort::setRts(bool high) {
     requireOpen();
     if (rtsCtsFlowControl_)
-        throw failure(error::InvalidCall, QStringLiteral("RTS belongs to the RTS/CTS handshake"));
-    throwUnless(port_.setRequestToSend(high));
+        throw failure(
+            error::InvalidCall,
+            QStringLiteral("RTS gehört zum RTS/CTS-Handshake und lässt sich nicht setzen"));
+    throwUnless(port_.setRequestToSend(high), QStringLiteral("RTS lässt sich nicht setzen"));
 }
 
 void QtSerialPort::setDtr(bool high) {
     requireOpen();
-    throwUnless(port_.setDataTerminalReady(high));
+    throwUnless(port_.setDataTerminalReady(high), QStringLiteral("DTR lässt sich nicht setzen"));
 }
 
 void QtSerialPort::write(const QByteArray &bytes) {
     requireOpen();
-    throwUnless(port_.write(bytes) == bytes.size());
+    throwUnless(port_.write(bytes) == bytes.size(), QStringLiteral("Senden fehlgeschlagen"));
 }
 
 QByteArray QtSerialPort::readAll() {
@@ -103,7 +125,8 @@ QByteArray QtSerialPort::readAll() {
 
 void QtSerialPort::clearInput() {
     requireOpen();
-    throwUnless(port_.clear(QSerialPort::Input));
+    throwUnless(port_.clear(QSerialPort::Input),
+                QStringLiteral("Empfangspuffer lässt sich nicht leeren"));
 }
 
 bool QtSerialPort::waitForInput(int timeoutMs) {
@@ -142,8 +165,9 @@ void QtSerialPort::close() {
     if (lost_)
         throwLoss();
     if (unsent > 0)
-        throw failure(error::DeviceIo,
-                      QStringLiteral("%1 bytes not sent, the line did not take them").arg(unsent));
+        throw failure(error::DeviceIo, QStringLiteral("%1 Bytes nicht gesendet: die Leitung hat "
+                                                      "sie nicht angenommen (CTS fehlt?)")
+                                           .arg(unsent));
 }
 
 // QSerialPort::close() drops whatever it still holds, and the driver may still hold bytes that
@@ -172,15 +196,18 @@ void QtSerialPort::requireOpen() {
     if (lost_)
         throwLoss();
     if (!port_.isOpen())
-        throw failure(error::PortNotOpen, QStringLiteral("port not open"));
+        throw failure(error::PortNotOpen, QStringLiteral("Schnittstelle ist nicht geöffnet"));
 }
 
-void QtSerialPort::throwUnless(bool succeeded) {
+void QtSerialPort::throwUnless(bool succeeded, const QString &what) {
     if (succeeded)
         return;
+    // Taken before anything else can change it: the serial control's own text follows the
+    // user's locale and is often English.
+    const int cause = errno;
     if (lost_)
         throwLoss();
-    throw failure(error::DeviceIo, port_.errorString());
+    throw failure(error::DeviceIo, QStringLiteral("%1: %2").arg(what, systemErrorText(cause)));
 }
 
 void QtSerialPort::throwLoss() {
@@ -194,8 +221,12 @@ void QtSerialPort::throwLoss() {
 void QtSerialPort::noteError(QSerialPort::SerialPortError error) {
     if (!isLoss(error) || lost_ || !port_.isOpen())
         return;
-    lost_ =
-        failure(error::DeviceIo, QStringLiteral("connection lost (%1)").arg(port_.errorString()));
+    // The system's error at this point is often a stale one ("Inappropriate ioctl for device");
+    // what the operator needs to know is that the line is gone.
+    lost_ = failure(error::DeviceIo,
+                    QStringLiteral("Verbindung verloren: das Gerät ist verschwunden (Adapter "
+                                   "abgezogen oder Leitung getrennt); bitte Kabel und Adapter "
+                                   "prüfen"));
     // Closing from inside the serial control's own signal is unsafe; until the port is closed it
     // repeats the error without pause, so it is closed as soon as the event loop runs again.
     QMetaObject::invokeMethod(

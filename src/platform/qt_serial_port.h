@@ -6,20 +6,26 @@
 #include <QSerialPort>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace tarvik {
 
-// The serial port as QSerialPort, the device found by serialDevicePath(). Right after opening
+// The serial port as QSerialPort. Which device a port name stands for is the caller's mapping,
+// asked afresh at each opening. Right after opening
 // DTR and RTS are low where the device has those lines (Linux raises both on open, and some
 // radio interfaces key on either); with RTS/CTS flow control the driver drives RTS instead.
 // When the far end vanishes (an adapter pulled, the line hung up), the port closes itself and
 // the next call that needs it throws that failure once; later calls throw PortNotOpen.
 class QtSerialPort : public SerialPort {
   public:
+    // The device path of a port name; throws Failure for a name that leads nowhere.
+    using DevicePaths = std::function<QString(const QString &portName)>;
+
     // closeMargin: how long close() waits for a blocked line beyond the time the bytes need
     // at the line's speed, before it gives them up.
-    explicit QtSerialPort(std::chrono::milliseconds closeMargin = std::chrono::seconds(3));
+    explicit QtSerialPort(DevicePaths devicePaths,
+                          std::chrono::milliseconds closeMargin = std::chrono::seconds(3));
 
     void open(const QString &portName, const PortSettings &settings) override;
     bool isOpen() const override;
@@ -36,13 +42,14 @@ class QtSerialPort : public SerialPort {
 
   private:
     void requireOpen();
-    void throwUnless(bool succeeded);
+    void throwUnless(bool succeeded, const QString &what);
     [[noreturn]] void throwLoss();
     void noteError(QSerialPort::SerialPortError error);
     Failure failure(int number, const QString &text) const;
     qint64 deliverQueuedBytes();
 
     QSerialPort port_;
+    DevicePaths devicePaths_;
     std::chrono::milliseconds closeMargin_;
     QString device_;
     QString resolvedDevice_;

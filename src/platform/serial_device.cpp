@@ -1,14 +1,15 @@
 #include "platform/serial_device.h"
 
 #include "platform/failure.h"
+#include "platform/system_error_text.h"
 
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +20,41 @@ namespace tarvik {
 #ifdef Q_OS_UNIX
 namespace {
 
-QString systemText(int errorNumber) {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
 QString groupName(gid_t gid) {
     const group *entry = getgrgid(gid);
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+QString userName() {
+    const passwd *entry = getpwuid(geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(geteuid());
+}
+
+// Whether the group file lists the user, which takes effect only at his next login.
+bool listedInGroup(gid_t gid, const QString &user) {
+    const group *entry = getgrgid(gid);
+    for (char **member = entry ? entry->gr_mem : nullptr; member && *member; ++member)
+        if (QString::fromLocal8Bit(*member) == user)
+            return true;
+    return false;
+}
+
+// What the operator can do about a device he may not use: join the group that owns it.
+QString deniedAdvice(const QString &path, gid_t gid) {
+    const QString group = groupName(gid);
+    const QString user = userName();
+    if (gid == 0)
+        return QStringLiteral("%1: Zugriff verweigert; das Gerät gehört der Gruppe root, nur "
+                              "der Verwalter kann es freigeben")
+            .arg(path);
+    if (listedInGroup(gid, user))
+        return QStringLiteral("%1: Zugriff verweigert; %2 ist schon in der Gruppe %3, doch "
+                              "das gilt erst nach einer neuen Anmeldung: bitte ab- und wieder "
+                              "anmelden")
+            .arg(path, user, group);
+    return QStringLiteral("%1: Zugriff verweigert; das Gerät gehört der Gruppe %2. Abhilfe: "
+                          "sudo usermod -aG %2 %3, danach ab- und wieder anmelden")
+        .arg(path, group, user);
 }
 
 } // namespace
@@ -35,20 +64,22 @@ void checkSerialDevice(const QString &path) {
     struct stat status {};
     if (stat(native.constData(), &status) != 0) {
         const int cause = errno;
-        const QString reason = QStringLiteral("%1: %2").arg(path, systemText(cause));
         if (cause == ENOENT || cause == ENOTDIR)
-            throw Failure(error::PortNotFound, reason);
+            throw Failure(error::PortNotFound,
+                          QStringLiteral("%1: Gerät nicht vorhanden (nicht eingesteckt oder "
+                                         "falsch gewählt)")
+                              .arg(path));
+        const QString reason = QStringLiteral("%1: %2").arg(path, systemErrorText(cause));
         throw Failure(cause == EACCES ? error::PermissionDenied : error::DeviceIo, reason);
     }
     if (!S_ISCHR(status.st_mode))
-        throw Failure(error::PortNotFound, QStringLiteral("%1: not a serial device").arg(path));
+        throw Failure(error::PortNotFound,
+                      QStringLiteral("%1: keine serielle Schnittstelle").arg(path));
     if (faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         const int cause = errno;
         if (cause == EACCES)
-            throw Failure(error::PermissionDenied,
-                          QStringLiteral("%1: %2 (group %3)")
-                              .arg(path, systemText(cause), groupName(status.st_gid)));
-        throw Failure(error::DeviceIo, QStringLiteral("%1: %2").arg(path, systemText(cause)));
+            throw Failure(error::PermissionDenied, deniedAdvice(path, status.st_gid));
+        throw Failure(error::DeviceIo, QStringLiteral("%1: %2").arg(path, systemErrorText(cause)));
     }
 }
 

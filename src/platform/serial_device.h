@@ -10,8 +10,9 @@ namespace tarvik {
 // each its own error number.
 
 // Throws Failure(PortNotFound) when the path leads nowhere or not to a character device, and
-// Failure(PermissionDenied) naming the device's group when this user may not read and write
-// it. Where the platform cannot tell, it throws nothing and the opening reports what it finds.
+// Failure(PermissionDenied) naming the group that owns the device and how to join it when
+// this user may not read and write it. Where the platform cannot tell, it throws nothing and
+// the opening reports what it finds.
 void checkSerialDevice(const QString &path);
 
 // The device a path leads to, symbolic links resolved, so that every name of one device

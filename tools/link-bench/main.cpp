@@ -6,6 +6,7 @@
 //    the last byte on the pseudo-terminal and to the end of the click, against the time those
 //    bytes need on a 9600-baud line; RUNS sends (default 20), median, minimum and maximum.
 
+#include "common/com_ports.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/reply_wait.h"
@@ -77,7 +78,7 @@ void cpuDuringSilentWait() {
         qFatal("tarvik16-sim did not start");
     qputenv("TARVIK_COM1", simulator.readLine().trimmed());
 
-    QtSerialPort port;
+    QtSerialPort port(comDevicePath);
     port.open(QStringLiteral("COM1"), PortSettings::controllerLink());
     port.write("V:\r\n");
     measureCpu("port wait, 5 s, silent peer:", [&] { port.waitForInput(5000); });

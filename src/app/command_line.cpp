@@ -1,0 +1,53 @@
+#include "app/command_line.h"
+
+#include "common/data_folder.h"
+
+namespace tarvik {
+
+CommandLine parseCommandLine(const QStringList &arguments) {
+    CommandLine line;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (argument == QLatin1String("--version")) {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+        if (argument == QLatin1String("--data-folder")) {
+            line.dataFolder = true;
+            continue;
+        }
+        line.action = CommandLine::Action::Refuse;
+        line.problem = argument.startsWith(QLatin1Char('-'))
+                           ? QStringLiteral("unbekannte Option \"%1\"").arg(argument)
+                           : QStringLiteral("unerwartetes Argument \"%1\"").arg(argument);
+        return line;
+    }
+    return line;
+}
+
+QString helpText() {
+    return QStringLiteral(
+               "Aufruf: tarvik16 [--data-folder]\n"
+               "DTMF-Fernsteuerung und Parameter-Einstellung für die Relaissteuerung Tarvik "
+               "(Firmware 1.6).\n"
+               "\n"
+               "  --data-folder  DTMF_CODE.INI und Button.txt im Datenordner %1 halten\n"
+               "                 statt im Arbeitsverzeichnis (so startet der Menüeintrag)\n"
+               "  --help, -h     diese Hilfe zeigen und enden\n"
+               "  --version      die Version zeigen und enden\n"
+               "\n"
+               "COM1 und COM2: Gerät wählen per Rechtsklick auf die COM-Auswahl; die Wahl\n"
+               "steht in ~/.config/tarvik16/tarvik16.conf. TARVIK_COM1 und TARVIK_COM2 gehen\n"
+               "ihr vor. Voreinstellung: /dev/ttyS0 und /dev/ttyS1.\n"
+               "Mehr: man tarvik16\n")
+        .arg(dataFolder());
+}
+
+QString versionText() {
+    return QStringLiteral("tarvik16 %1\n").arg(QStringLiteral(TARVIK_VERSION));
+}
+
+} // namespace tarvik

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tarvik {
+
+// Puts Qt's own German texts (the buttons and captions of its dialogs, the serial control's
+// messages) into the running application, whatever the user's locale: the whole interface is
+// German. Takes them from Qt's translations folder (Debian: qt6-translations-l10n). Returns the
+// catalogues that could not be loaded; the program then works on with Qt's English texts.
+QStringList installGermanQtTranslations();
+
+} // namespace tarvik

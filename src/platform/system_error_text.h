@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// A system error number (errno) as a short German text for an error report, since the
+// system's own texts follow the user's locale and often are English. Numbers without a German
+// text of their own give the system's text with the number.
+QString systemErrorText(int errorNumber);
+
+} // namespace tarvik

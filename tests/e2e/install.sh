@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder, as a package does, and checks what lands there:
+# the three programs, the menu entry, the icon, the AppStream metainfo and the manual pages,
+# and nothing else. The entry and the metainfo must pass their validators; the installed
+# program answers --help and --version without a display, refuses an unknown option, and,
+# started as the menu starts it, shows its panel and makes its data folder.
+# Usage: install.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/panel_shows.sh
+source "$here/lib/panel_shows.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+id=org.example.tarvik16
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log"
+
+expected="usr/bin/tarvik16
+usr/bin/tarvik16-ctl
+usr/bin/tarvik16-sim
+usr/share/applications/$id.desktop
+usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man1/tarvik16-ctl.1.gz
+usr/share/man/man1/tarvik16-sim.1.gz
+usr/share/man/man1/tarvik16.1.gz
+usr/share/metainfo/$id.metainfo.xml"
+installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$installed"))"
+
+desktop=$stage/usr/share/applications/$id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli rejects $id.metainfo.xml"
+grep -qx "Icon=$id" "$desktop" || fail "the entry's icon is not $id"
+grep -qx 'Exec=tarvik16 --data-folder' "$desktop" || fail "the entry does not start tarvik16 --data-folder"
+grep -qx 'Categories=Network;HamRadio;' "$desktop" || fail "the entry is not under Network and HamRadio"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+  "$stage/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+head -c 400 "$stage/usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q '<svg' ||
+  fail "the icon is no SVG"
+for page in tarvik16 tarvik16-sim tarvik16-ctl; do
+  zcat "$stage/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " ||
+    fail "$page.1.gz is no manual page of section 1"
+done
+
+# Without any display: --help and --version answer on standard output and exit 0.
+program=$stage/usr/bin/tarvik16
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+run_bare() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+status=0
+run_bare "$program" --help >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] && grep -q '^Aufruf: tarvik16' "$work/out" && [ ! -s "$work/err" ] ||
+  fail "--help: status $status, $(cat "$work/out" "$work/err")"
+status=0
+run_bare "$program" --version >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "tarvik16 $version" ] && [ ! -s "$work/err" ] ||
+  fail "--version: status $status, $(cat "$work/out" "$work/err")"
+status=0
+run_bare "$program" --frequency 438.5 >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q 'unbekannte Option "--frequency"' "$work/err" && [ ! -s "$work/out" ] ||
+  fail "an unknown option: status $status, $(cat "$work/out" "$work/err")"
+status=0
+run_bare "$stage/usr/bin/tarvik16-sim" --help >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -q -- '--link PATH' "$work/out" || fail "tarvik16-sim --help: status $status"
+status=0
+run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -q 'Aufruf: tarvik16-ctl BEFEHL' "$work/out" ||
+  fail "tarvik16-ctl --help: status $status"
+
+panel_shows "$program" "$work/run" || fail "the installed program did not show its panel"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install: staged files, validators, command line and panel all fine"
