@@ -7,10 +7,12 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +131,7 @@ class AccessibilityTest : public QObject {
     void panelTabOrder();
     void parameterWindowTabOrder();
     void buttonsPressWithSpaceAndEnter();
+    void pauseBarMovesWithArrowKeysAndShowsItsFocus();
     void sequenceAndReplyAreReadableAsText();
     void messageBoxTakesTheFocusAndGivesItBack();
 };
@@ -341,6 +344,29 @@ void AccessibilityTest::buttonsPressWithSpaceAndEnter() {
     ende->setFocus(Qt::TabFocusReason);
     QTest::keyClick(ende, Qt::Key_Return);
     QTRY_VERIFY(!windows.parameters.isVisible());
+}
+
+void AccessibilityTest::pauseBarMovesWithArrowKeysAndShowsItsFocus() {
+    Windows windows;
+    QVERIFY(windows.open("panel"));
+    auto *pause = windows.panel.child<QScrollBar>("pause");
+    windows.panel.window.setPauseValue(5);
+    const auto frameShown = [&] {
+        auto *frame = windows.panel.window.findChild<QFocusFrame *>();
+        return frame && frame->isVisible() && frame->widget() == pause;
+    };
+    QVERIFY(!frameShown());
+    QWidget *highspeed = windows.panel.child("Highspeed");
+    highspeed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(highspeed, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pause);
+    QVERIFY(frameShown());
+    QTest::keyClick(pause, Qt::Key_Right);
+    QTest::keyClick(pause, Qt::Key_Right);
+    QTest::keyClick(pause, Qt::Key_Left);
+    QCOMPARE(windows.panel.window.pauseValue(), 6);
+    QTest::keyClick(pause, Qt::Key_Tab);
+    QVERIFY(!frameShown());
 }
 
 // What the player writes into SendeCode and the reply in the receive box while it still
