@@ -4,9 +4,11 @@
 #include "platform/qt_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "recording_panel.h"
+#include "working_folder.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -132,6 +134,7 @@ class AccessibilityTest : public QObject {
     void parameterWindowTabOrder();
     void buttonsPressWithSpaceAndEnter();
     void pauseBarMovesWithArrowKeysAndShowsItsFocus();
+    void menuKeyRelabelsAnOutputButton();
     void sequenceAndReplyAreReadableAsText();
     void messageBoxTakesTheFocusAndGivesItBack();
 };
@@ -367,6 +370,23 @@ void AccessibilityTest::pauseBarMovesWithArrowKeysAndShowsItsFocus() {
     QCOMPARE(windows.panel.window.pauseValue(), 6);
     QTest::keyClick(pause, Qt::Key_Tab);
     QVERIFY(!frameShown());
+}
+
+// The keyboard's way to what the right mouse button does on an output button.
+void AccessibilityTest::menuKeyRelabelsAnOutputButton() {
+    WorkingFolder folder;
+    Windows windows;
+    QVERIFY(windows.open("panel"));
+    QPushButton *output = windows.panel.button("Command12");
+    output->setFocus(Qt::TabFocusReason);
+    windows.panel.prompts.inputAnswers.enqueue("Relais Nord");
+    // What the desktop's platform makes of the Menu key (the offscreen one makes nothing).
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              output->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(output, &menuKey);
+    QCOMPARE(output->text(), QStringLiteral("Relais Nord"));
+    QCOMPARE(windows.panel.prompts.log.size(), 1);
+    QVERIFY(folder.read("Button.txt").contains("Relais Nord"));
 }
 
 // What the player writes into SendeCode and the reply in the receive box while it still
