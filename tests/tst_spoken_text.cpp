@@ -10,8 +10,8 @@ class SpokenTextTest : public QObject {
   private slots:
     void spokenCaption_data();
     void spokenCaption();
-    void unitDescription_data();
-    void unitDescription();
+    void spokenUnit_data();
+    void spokenUnit();
 };
 
 void SpokenTextTest::spokenCaption_data() {
@@ -43,32 +43,23 @@ void SpokenTextTest::spokenCaption() {
     QCOMPARE(tarvik::spokenCaption(caption), spoken);
 }
 
-void SpokenTextTest::unitDescription_data() {
+void SpokenTextTest::spokenUnit_data() {
     QTest::addColumn<QString>("unit");
-    QTest::addColumn<QString>("tooltip");
-    QTest::addColumn<QString>("description");
-    QTest::newRow("unit") << "[Hz]"
-                          << ""
-                          << "Hz";
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("hertz") << "[Hz]"
+                           << "Hz";
     QTest::newRow("tenths") << "[0.1Sek]"
-                            << ""
                             << "0.1Sek";
-    QTest::newRow("unit and tooltip") << "[Sek]"
-                                      << "Zeit bis zum Ruf"
-                                      << "Sek, Zeit bis zum Ruf";
-    QTest::newRow("tooltip only") << ""
-                                  << "Tipp"
-                                  << "Tipp";
     QTest::newRow("no brackets") << "BpM"
-                                 << ""
                                  << "BpM";
+    QTest::newRow("open bracket only") << "[Sek"
+                                       << "[Sek";
 }
 
-void SpokenTextTest::unitDescription() {
+void SpokenTextTest::spokenUnit() {
     QFETCH(QString, unit);
-    QFETCH(QString, tooltip);
-    QFETCH(QString, description);
-    QCOMPARE(tarvik::unitDescription(unit, tooltip), description);
+    QFETCH(QString, spoken);
+    QCOMPARE(tarvik::spokenUnit(unit), spoken);
 }
 
 QTEST_MAIN(SpokenTextTest)

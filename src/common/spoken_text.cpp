@@ -1,7 +1,6 @@
 #include "common/spoken_text.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace tarvik {
 
@@ -14,15 +13,11 @@ QString spokenCaption(const QString &caption) {
     return spoken;
 }
 
-QString unitDescription(const QString &unit, const QString &tooltip) {
-    QString plainUnit = unit.trimmed();
-    if (plainUnit.startsWith(QLatin1Char('[')) && plainUnit.endsWith(QLatin1Char(']')))
-        plainUnit = plainUnit.mid(1, plainUnit.size() - 2);
-    QStringList parts;
-    for (const QString &part : {plainUnit, tooltip.trimmed()})
-        if (!part.isEmpty())
-            parts.append(part);
-    return parts.join(QStringLiteral(", "));
+QString spokenUnit(const QString &unit) {
+    const QString plain = unit.trimmed();
+    if (plain.startsWith(QLatin1Char('[')) && plain.endsWith(QLatin1Char(']')))
+        return plain.mid(1, plain.size() - 2);
+    return plain;
 }
 
 } // namespace tarvik

@@ -10,8 +10,8 @@ namespace tarvik {
 // hyphen before a blank and a small letter is joined again ("Versions- abfrage").
 QString spokenCaption(const QString &caption);
 
-// The description of a box whose window shows a unit beside it: the unit without its
-// brackets ("[Hz]" gives "Hz"), then the tooltip, if any, after a comma.
-QString unitDescription(const QString &unit, const QString &tooltip);
+// A unit as the windows show it beside a box, for a screen reader: without its brackets
+// ("[Hz]" gives "Hz").
+QString spokenUnit(const QString &unit);
 
 } // namespace tarvik

@@ -180,13 +180,13 @@ void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &p
 
 QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &caption,
                                        const QString &unit, const Place &place) {
-    QLabel *label = addLabel(caption, place);
+    QLabel *captionLabel = addLabel(caption, place);
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
-    label->setBuddy(box);
+    captionLabel->setBuddy(box);
     if (!unit.isEmpty()) {
-        box->setAccessibleDescription(unitDescription(unit, box->toolTip()));
+        box->setAccessibleDescription(spokenUnit(unit));
         auto *label = new QLabel(unit, this);
         label->setIndent(kUnitIndent);
         label->setGeometry(twipsRect(kUnitLeft[place.column],
