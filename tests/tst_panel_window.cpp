@@ -64,7 +64,7 @@ void TestPanelWindow::window() {
     QCOMPARE(panel.window.objectName(), QStringLiteral("Form1"));
     QCOMPARE(panel.window.windowTitle(),
              QStringLiteral("DTMF-Steuerprogramm für Tarvik V1.6c   Version 0.2"));
-    QCOMPARE(panel.window.size(), QSize(769, 551));
+    QCOMPARE(panel.window.size(), QSize(769, 553));
     QCOMPARE(panel.window.minimumSize(), panel.window.maximumSize());
     QVERIFY(!(panel.window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(panel.child<QLabel>("Label5")->text().startsWith("Änderungswünsche bitte an "));

@@ -1,5 +1,6 @@
 #include "panel/caption_button.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -21,6 +22,16 @@ void CaptionButton::mousePressEvent(QMouseEvent *event) {
         return;
     }
     WrappingButton::mousePressEvent(event);
+}
+
+// The mouse's own context-menu event follows the right press, which has told already.
+void CaptionButton::contextMenuEvent(QContextMenuEvent *event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        WrappingButton::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    emit rightPressed();
 }
 
 } // namespace tarvik

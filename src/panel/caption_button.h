@@ -5,8 +5,8 @@
 namespace tarvik {
 
 // A command button of the panel: wraps its caption, tells of a press of the right mouse button
-// (a plain button reacts to the left one only), and shows no tooltip but its own: without
-// one, Qt would show its frame's instead.
+// (a plain button reacts to the left one only) or of the keyboard's context-menu key, its
+// keyboard equivalent, and shows no tooltip but its own: without one, Qt would show its frame's.
 class CaptionButton : public WrappingButton {
     Q_OBJECT
 
@@ -19,6 +19,7 @@ class CaptionButton : public WrappingButton {
   protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 } // namespace tarvik

@@ -7,6 +7,7 @@
 #include "common/twips.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
+#include "panel/panel_accessibility.h"
 #include "panel/panel_values.h"
 #include "platform/prompts.h"
 
@@ -29,6 +30,11 @@ const QString kContactAddress = QStringLiteral("tarvik16@example.org");
 const QString kRelabelPrompt = QStringLiteral("Geben Sie die neuen Text für diesen Button ein");
 const QString kHideCodes = QStringLiteral("Code ausblenden");
 const QString kShowCodes = QStringLiteral("Code einblenden");
+
+// The design's client area ends 30 twips above the bottom of its own button line; the window
+// holds the whole line.
+constexpr int kClientWidth = 11535;
+constexpr int kClientHeight = 7800 + 495;
 
 constexpr int kFrameTop = 240;
 constexpr int kFrameWidth = 1935;
@@ -103,7 +109,7 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setFont(panelFont(8));
-    setFixedSize(twipsToPixels(11535), twipsToPixels(8265));
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
 
     // Created in this order so that boxes reaching over the frames' edges are drawn on top.
     buildTopLine();
@@ -111,6 +117,7 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     buildCodeBoxes();
     buildSettingsLine();
     buildButtonLine();
+    makePanelAccessible(*this);
 }
 
 void PanelWindow::buildTopLine() {

@@ -2,7 +2,9 @@
 
 #include "common/com_port_choice.h"
 #include "common/com_ports.h"
+#include "common/combo_box_name.h"
 #include "common/key_filter.h"
+#include "common/spoken_text.h"
 #include "common/twips.h"
 #include "common/wrapping_button.h"
 #include "parameters/controller_link.h"
@@ -149,6 +151,8 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
     addFileNameBox();
     addFlagFrames();
     addButtons();
+    // Tab goes down the columns, the flag frames last, then to the file name below them.
+    QWidget::setTabOrder(flagBoxes_[1][7], controls_.dateiname);
     link_ = new ControllerLink(*this, linkPort ? std::move(linkPort)
                                                : std::make_unique<QtSerialPort>(comDevicePath));
 }
@@ -178,11 +182,13 @@ void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &p
 
 QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &caption,
                                        const QString &unit, const Place &place) {
-    addLabel(caption, place);
+    QLabel *captionLabel = addLabel(caption, place);
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
+    captionLabel->setBuddy(box);
     if (!unit.isEmpty()) {
+        box->setAccessibleDescription(spokenUnit(unit));
         auto *label = new QLabel(unit, this);
         label->setIndent(kUnitIndent);
         label->setGeometry(twipsRect(kUnitLeft[place.column],
@@ -192,17 +198,18 @@ QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &capti
     return box;
 }
 
-void ParameterWindow::addLabel(const QString &caption, const Place &place) {
+QLabel *ParameterWindow::addLabel(const QString &caption, const Place &place) {
     const int left = kLabelLeft[place.column];
     auto *label = new QLabel(caption, this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(
         twipsRect(left, place.top, kBoxLeft[place.column] - kLabelGap - left, place.height));
+    return label;
 }
 
 void ParameterWindow::addPortBox(const Place &place) {
     const OtherBox &other = otherBox(place.name);
-    addLabel(other.caption, place);
+    QLabel *label = addLabel(other.caption, place);
     auto *box = new QComboBox(this);
     box->setObjectName(other.name);
     box->setEditable(true);
@@ -212,6 +219,8 @@ void ParameterWindow::addPortBox(const Place &place) {
     box->setToolTip(other.tooltip);
     box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
     attachComPortChoice(box, prompts_);
+    label->setBuddy(box);
+    nameComboBox(*box, other.caption);
     controls_.schnittstelle = box;
 }
 
@@ -219,6 +228,9 @@ void ParameterWindow::addReceiveBox() {
     auto *box = new QPlainTextEdit(this);
     box->setObjectName(otherBox(u"receive"_s).name);
     box->setReadOnly(true);
+    // The reply is read line by line with the cursor keys, as a screen reader needs it.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAccessibleName(u"Antwort von Tarvik"_s);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setGeometry(twipsRect(3240, 5520, 3135, 975));
     controls_.receive = box;
@@ -229,13 +241,16 @@ void ParameterWindow::addFileNameBox() {
     auto *label = new QLabel(other.caption, this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setWordWrap(true);
-    label->setGeometry(twipsRect(0, 6600, 1560 - kLabelGap, 375));
+    // Its caption takes two lines, more than the box is high: centred on the box, it reaches
+    // into the free room above and below.
+    label->setGeometry(twipsRect(0, 6480, 1560 - kLabelGap, 615));
     auto *box = new QLineEdit(this);
     box->setObjectName(other.name);
     box->setReadOnly(true);
     box->setText(other.defaultText);
     box->setToolTip(other.tooltip);
     box->setGeometry(twipsRect(1560, 6600, 8775, 375));
+    label->setBuddy(box);
     controls_.dateiname = box;
 }
 

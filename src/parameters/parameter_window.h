@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -87,7 +88,7 @@ class ParameterWindow : public QWidget {
     void addParameterBox(const Parameter &parameter, const Place &place);
     QLineEdit *addLineBox(const QString &name, const QString &caption, const QString &unit,
                           const Place &place);
-    void addLabel(const QString &caption, const Place &place);
+    QLabel *addLabel(const QString &caption, const Place &place);
     void addPortBox(const Place &place);
     void addFileNameBox();
     void addReceiveBox();

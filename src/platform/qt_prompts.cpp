@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tarvik {
 namespace {
@@ -22,8 +23,28 @@ QString anyCasePattern(const QString &pattern) {
     return result;
 }
 
+// While a box is open it has the focus; when it closes, the focus goes back to the control that
+// had it before, in its window made active again, so that an operator working from the
+// keyboard or with a screen reader goes on where he was.
+class FocusReturn {
+  public:
+    FocusReturn() : control_(QApplication::focusWidget()) {}
+    ~FocusReturn() {
+        if (!control_ || !control_->isVisible())
+            return;
+        control_->activateWindow();
+        control_->setFocus(Qt::OtherFocusReason);
+    }
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+  private:
+    QPointer<QWidget> control_;
+};
+
 QString runFileDialog(QFileDialog::AcceptMode mode, const QString &initialName,
                       const QList<FileFilter> &filters, const QString &folder) {
+    const FocusReturn focusReturn;
     QFileDialog dialog(QApplication::activeWindow(), QString(), folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -55,6 +76,7 @@ QString qtNameFilter(const FileFilter &filter) {
 }
 
 void QtPrompts::message(Icon icon, const QString &title, const QString &text) {
+    const FocusReturn focusReturn;
     const QMessageBox::Icon shown = icon == Icon::Critical  ? QMessageBox::Critical
                                     : icon == Icon::Warning ? QMessageBox::Warning
                                                             : QMessageBox::Information;
@@ -63,6 +85,7 @@ void QtPrompts::message(Icon icon, const QString &title, const QString &text) {
 }
 
 QString QtPrompts::inputBox(const QString &prompt, const QString &title, const QString &preset) {
+    const FocusReturn focusReturn;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
                                                QLineEdit::Normal, preset, &ok);

@@ -1,0 +1,13 @@
+#pragma once
+
+class QComboBox;
+class QString;
+
+namespace tarvik {
+
+// Gives an editable combo box its name for screen readers. Under Linux Qt names the box
+// itself by its text and leaves the entry field and the list nameless, so all three are
+// named; the box is found by its name on other systems too.
+void nameComboBox(QComboBox &box, const QString &name);
+
+} // namespace tarvik
