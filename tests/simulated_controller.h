@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The simulated controller tarvik16-sim from the tests' own bin/ folder, started with the given
 // options on a pseudo-terminal of its own, and stopped with the object.
@@ -56,4 +57,18 @@ class SimulatedController {
   private:
     QProcess process_;
     QString path_;
+};
+
+// A simulated controller on a line of its own, COM1 leading to it through a link in a temporary
+// folder that also holds its log.
+struct SimulatedLine {
+    QTemporaryDir dir;
+    QString link = dir.filePath("com1");
+    QString log = dir.filePath("sim.log");
+    SimulatedController controller;
+
+    explicit SimulatedLine(const QStringList &options = {})
+        : controller(options + QStringList{"--link", link, "--log", log}) {
+        qputenv("TARVIK_COM1", link.toLocal8Bit());
+    }
 };

@@ -2,6 +2,9 @@
 // the window shows, and how each failure ends an operation.
 
 #include "parameters/controller_link.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_history.h"
+#include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -166,6 +170,7 @@ class ControllerLinkTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void init();
     void requests_data();
     void requests();
     void sendFillsAndTrimsValues();
@@ -184,7 +189,17 @@ class ControllerLinkTest : public QObject {
     void buttonsComeBackAfterTheMessage_data();
     void buttonsComeBackAfterTheMessage();
     void closingTheWindowEndsTheWait();
+    void successesLeaveTheirHistory();
+
+  private:
+    std::unique_ptr<QTemporaryDir> data_;
 };
+
+// Each test has a data folder of its own for the history.
+void ControllerLinkTest::init() {
+    data_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
+}
 
 void ControllerLinkTest::requests_data() {
     QTest::addColumn<QString>("button");
@@ -595,6 +610,54 @@ void ControllerLinkTest::closingTheWindowEndsTheWait() {
     QCOMPARE(linked.events.last(), QStringLiteral("close"));
     QVERIFY(!linked.window.isVisible());
     QCOMPARE(linked.offered(), kAllOffered);
+}
+
+// A read and a send that succeed leave one file each, holding what the boxes held then (for
+// the send: what went on the line); a read that failed or lacked keys leaves none.
+void ControllerLinkTest::successesLeaveTheirHistory() {
+    const QDir history(historyFolder());
+    {
+        Linked silent;
+        silent.click("Daten_aus_Tarvik");
+        QCOMPARE(silent.prompts.messages.size(), 1);
+        Linked gaps;
+        gaps.script({"A=1200\r\nOK\r\n"});
+        gaps.click("Daten_aus_Tarvik");
+        QCOMPARE(gaps.prompts.messages.size(), 1);
+        QCOMPARE(gaps.prompts.messages[0].icon, Prompts::Icon::Warning);
+    }
+    QCOMPARE(history.entryList(QDir::Files), QStringList());
+
+    Linked linked;
+    // Every key, so that no box keeps what it held.
+    QByteArray reply = "Tarvik Parameter\r\n";
+    const QHash<QString, QString> values{
+        {"A", "1200"}, {"C", "OK1AB "}, {"R", "3"}, {"X", "10101011"}, {"Y", "00000000"}};
+    for (const Parameter &parameter : parameterTable())
+        reply += (parameter.replyKey + values.value(parameter.key, parameter.defaultText) + "\r\n")
+                     .toLatin1();
+    linked.script({reply + "OK\r\n"});
+    linked.click("Daten_aus_Tarvik");
+    const QStringList afterRead = history.entryList(QDir::Files);
+    QCOMPARE(afterRead.size(), 1);
+    QVERIFY2(afterRead[0].endsWith("-gelesen.txt"), qPrintable(afterRead[0]));
+    QFile read(history.filePath(afterRead[0]));
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray readBytes = read.readAll();
+    QVERIFY2(readBytes.startsWith("A:1200;\r\nB:80;\r\nC:OK1AB ;\r\n"), readBytes.constData());
+    QVERIFY(readBytes.contains("\r\nR:30;\r\n"));
+    QVERIFY(readBytes.endsWith("X:171;\r\nY:0;\r\n"));
+
+    const qsizetype before = linked.port->written.size();
+    linked.click("Daten_in_Tarvik_speichern");
+    QStringList sent = history.entryList(QDir::Files);
+    sent.removeOne(afterRead[0]);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY2(sent[0].endsWith("-gesendet.txt"), qPrintable(sent[0]));
+    QFile file(history.filePath(sent[0]));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), linked.port->written.mid(before));
+    QCOMPARE(linked.prompts.criticalTexts(), QStringList());
 }
 
 QTEST_MAIN(ControllerLinkTest)

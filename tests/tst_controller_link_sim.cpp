@@ -44,18 +44,7 @@ const QByteArray kDefaultLines =
     "K:6,5797;\r\nM:100;\r\nN:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\nR:30;\r\nT:AURORA  ;\r\n"
     "U:EINBRUCH;\r\nX:255;\r\nY:0;\r\n";
 
-// A controller on a line of its own, COM1 leading to it through a link in a temporary folder.
-struct Line {
-    QTemporaryDir dir;
-    QString link = dir.filePath("com1");
-    QString log = dir.filePath("sim.log");
-    SimulatedController controller;
-
-    explicit Line(const QStringList &options = {})
-        : controller(options + QStringList{"--link", link, "--log", log}) {
-        qputenv("TARVIK_COM1", link.toLocal8Bit());
-    }
-};
+using Line = SimulatedLine;
 
 bool portIsFree() {
     QtSerialPort probe(comDevicePath);
@@ -107,9 +96,15 @@ class ControllerLinkSimTest : public QObject {
     void closingTheWindowDuringTheWait_data();
     void closingTheWindowDuringTheWait();
     void endingTheProgramDuringTheWait();
+
+  private:
+    // The history of the reads and sends goes to a data folder of each test's own.
+    std::unique_ptr<QTemporaryDir> data_;
 };
 
 void ControllerLinkSimTest::init() {
+    data_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
     qputenv("TARVIK_COM1", "/nonexistent/tarvik-com1");
     qputenv("TARVIK_COM2", "/nonexistent/tarvik-com2");
 }

@@ -5,6 +5,7 @@
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
+#include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/qt_prompts.h"
@@ -43,6 +44,8 @@ int main(int argc, char *argv[]) {
     for (const QString &missing : tarvik::installGermanQtTranslations())
         std::fprintf(stderr, "tarvik16: Qt-Übersetzung fehlt: %s\n",
                      missing.toLocal8Bit().constData());
+
+    tarvik::pruneHistory(QDateTime::currentDateTime());
 
     tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;

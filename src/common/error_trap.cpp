@@ -32,6 +32,7 @@ QString ErrorTrap::reportText(const Failure &failure) const {
 
 void ErrorTrap::report(const Failure &failure) {
     ++failures_;
+    last_ = failure;
     prompts_.message(Prompts::Icon::Critical, QStringLiteral("Problem"), reportText(failure));
 }
 

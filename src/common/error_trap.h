@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tarvik {
 
@@ -23,6 +24,8 @@ class ErrorTrap {
     void report(const Failure &failure);
 
     int failureCount() const { return failures_; }
+    // The failure reported last, for callers that act on its kind.
+    const std::optional<Failure> &lastFailure() const { return last_; }
     QString reportText(const Failure &failure) const;
 
   private:
@@ -30,6 +33,7 @@ class ErrorTrap {
     QString moduleText_;
     bool appendNumber_;
     int failures_ = 0;
+    std::optional<Failure> last_;
 };
 
 } // namespace tarvik

@@ -1,9 +1,25 @@
 #pragma once
 
+#include "panel/access_code_file.h"
+
 namespace tarvik {
 
+class ErrorTrap;
 class PanelWindow;
 class Prompts;
+
+// The values the start-up gives the panel: those of the access-code file, or the fallbacks
+// when its path is empty (there is none); Highspeed 0 and pause 5 where the file holds none. A
+// file that cannot be read is reported and gives empty values; each field that cannot be read
+// is reported and stays empty.
+StartupValues panelStartupValues(const QString &accessCodeFile, ErrorTrap &trap);
+
+// The settings the panel's controls hold once they have taken the start-up values, starting
+// from `settings` (what they held before): the boxes keep what their maximum lengths allow,
+// Highspeed and pause are rounded (a half to the even neighbour), and a Highspeed, pause or PTT
+// value that its control does not take is reported (380) and leaves its value as it was.
+AccessCodeSettings startupSettings(const StartupValues &values, AccessCodeSettings settings,
+                                   ErrorTrap &trap);
 
 // The panel's start-up, before it is first shown: makes the panel's files folder when it is
 // missing, takes the start character, access codes and player settings from the access-code

@@ -8,7 +8,7 @@
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_accessibility.h"
-#include "platform/failure.h"
+#include "panel/panel_values.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -80,11 +80,7 @@ int checkBoxValue(const QCheckBox *box) {
 
 void setCheckBoxValue(QCheckBox *box, int value) {
     static constexpr Qt::CheckState states[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-    if (value < 0 || value > 2)
-        throw Failure(error::InvalidPropertyValue,
-                      QStringLiteral("%1 nimmt den Wert %2 nicht an (0, 1 oder 2)")
-                          .arg(box->objectName())
-                          .arg(value));
+    checkCheckBoxValue(box->objectName(), value);
     box->setCheckState(states[value]);
 }
 
@@ -177,7 +173,7 @@ void PanelWindow::buildCodeBoxes() {
         QLineEdit *box =
             addTextBox(this, group.codeBoxName,
                        twipsRect(kFrameSpacing * (group.number - 1) + 360, 6960, 1095, 375));
-        box->setMaxLength(4);
+        box->setMaxLength(kAccessCodeLength);
         box->setAlignment(Qt::AlignCenter);
         box->setFont(panelFont(12, true));
         box->setToolTip(QStringLiteral("Code für die Funktionsgruppe %1").arg(group.number));
@@ -191,7 +187,7 @@ void PanelWindow::buildSettingsLine() {
              twipsRect(0, 7440, 1575, 375), Qt::AlignRight);
 
     startBox_ = addTextBox(this, QStringLiteral("dtmf_start"), twipsRect(1560, 7320, 315, 375));
-    startBox_->setMaxLength(1);
+    startBox_->setMaxLength(kStartCharacterLength);
     startBox_->setFont(panelFont(13.5, true));
     startBox_->setToolTip(QStringLiteral("Hier bitte das DTMF-Startzeichen eingeben"));
     DtmfKeyFilter::install(startBox_);
@@ -220,7 +216,7 @@ void PanelWindow::buildSettingsLine() {
     pause_ = new QScrollBar(Qt::Horizontal, this);
     pause_->setObjectName(QStringLiteral("pause"));
     pause_->setGeometry(twipsRect(7440, 7440, 1815, 255));
-    pause_->setRange(1, 10);
+    pause_->setRange(kPauseMinimum, kPauseMaximum);
     pause_->setSingleStep(1);
     pause_->setPageStep(1);
     pause_->setValue(1);
@@ -311,14 +307,22 @@ void PanelWindow::setHighspeedValue(int value) {
 }
 
 void PanelWindow::setPauseValue(int value) {
-    if (value < pause_->minimum() || value > pause_->maximum())
-        throw Failure(error::InvalidPropertyValue,
-                      QStringLiteral("pause nimmt den Wert %1 nicht an (1 bis 10)").arg(value));
+    checkPauseValue(value);
     pause_->setValue(value);
 }
 
 void PanelWindow::setPttValue(int value) {
     setCheckBoxValue(ptt_, value);
+}
+
+void PanelWindow::applySettings(const AccessCodeSettings &settings) {
+    setStartCharacter(settings.startCharacter);
+    for (int group = 1; group <= 6; ++group)
+        setAccessCode(group, settings.accessCodes.at(group - 1));
+    setHighspeedValue(settings.highspeed);
+    setPauseValue(settings.pause);
+    setPttValue(settings.ptt);
+    setPortText(settings.port);
 }
 
 void PanelWindow::setPortText(const QString &text) {

@@ -55,6 +55,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     void setPttValue(int value);                        // 0, 1 or 2 (greyed)
     void setPortText(const QString &text);
     void setOutputCaption(int order, const QString &caption); // order 0 to 5
+    // All of the above but the captions at once; throws like them.
+    void applySettings(const AccessCodeSettings &settings);
 
     AccessCodeSettings accessCodeSettings() const;
     OutputCaptions outputCaptions() const;

@@ -3,6 +3,10 @@
 #include "common/error_trap.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/link_port.h"
+#include "parameters/link_requests.h"
+#include "parameters/operation_messages.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/reply_cut.h"
@@ -17,22 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <initializer_list>
-
 namespace tarvik {
-namespace {
-
-// Runs the steps in turn until one fails; true when all succeeded. For steps on the port: once
-// one has failed, the port is of no further use to the operation.
-bool runSteps(ErrorTrap &trap, std::initializer_list<std::function<void()>> steps) {
-    for (const auto &step : steps)
-        if (!trap.step(step))
-            return false;
-    return true;
-}
-
-} // namespace
-
 // One operation from its click to its end: it holds the link, and during a reply wait keeps
 // every other operation from starting. At its end, however it ends, the port is closed, the
 // buttons are back, and a close of the window that came meanwhile takes place.
@@ -116,15 +105,10 @@ ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QStri
 void ControllerLink::queryVersion() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Versionsabfrage "));
+    ErrorTrap trap(window_.prompts(), module_text::VersionQuery);
     Operation operation(*this, true);
     SerialPort &port = *port_;
-    // Whatever came before the requests is dropped; they go out before the controller can
-    // have begun to answer, so no part of the reply is.
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("\r\n"); }, [&] { port.readAll(); },
-                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
-                                        [&] { port.clearInput(); }, [&] { port.write("V:\r\n"); },
-                                        [&] { port.clearInput(); }}))
+    if (!open(trap) || !trap.step([&] { requestVersion(port); }))
         return;
     const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
     if (!reply || !trap.step([&] { port.close(); }))
@@ -132,28 +116,28 @@ void ControllerLink::queryVersion() {
     trap.step([&] { window_.controls().Version->setText(versionCut(*reply)); });
     window_.repaint();
     if (trap.failureCount() == 0)
-        window_.prompts().information(QStringLiteral("Version erfolgreich ausgelesen!"));
+        window_.prompts().information(success_message::VersionQuery);
 }
 
 void ControllerLink::storeInEeprom() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul EEProm-Speichern "));
+    ErrorTrap trap(window_.prompts(), module_text::EepromStore);
     Operation operation(*this, false);
     SerialPort &port = *port_;
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("L:;\r\n"); },
-                                        [&] { port.write("S:;\r\n"); }, [&] { port.close(); }}))
+    if (!open(trap) || !trap.step([&] { requestEepromStore(port); }) ||
+        !trap.step([&] { port.close(); }))
         return;
-    window_.prompts().information(QStringLiteral("Daten wurden im EEProm gespeichert!"));
+    window_.prompts().information(success_message::EepromStore);
 }
 
 void ControllerLink::readParameters() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_aus_Tarvik"));
+    ErrorTrap trap(window_.prompts(), module_text::Read);
     Operation operation(*this, true);
     SerialPort &port = *port_;
-    if (!open(trap) || !runSteps(trap, {[&] { port.write("@:\r\n"); }, [&] { port.clearInput(); }}))
+    if (!open(trap) || !trap.step([&] { requestParameters(port); }))
         return;
     QPlainTextEdit *receive = window_.controls().receive;
     receive->clear();
@@ -163,12 +147,22 @@ void ControllerLink::readParameters() {
         return;
     const ReplyValues values = cutReply(*reply);
     putReplyIntoBoxes(trap, values);
-    // A reply that lacked keys is no success, even though every box it had went in.
-    if (!values.missingKeys.isEmpty())
+    // A reply that lacked keys is no success, even though every box it had went in; nor does
+    // it go into the history.
+    if (!values.missingKeys.isEmpty()) {
         window_.prompts().warning(*reply + missingKeysMessage(values.missingKeys));
-    else if (trap.failureCount() == 0)
-        window_.prompts().information(*reply +
-                                      QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!"));
+        return;
+    }
+    if (trap.failureCount() != 0)
+        return;
+    window_.prompts().information(*reply + success_message::Read);
+    keepInHistory(HistoryEntry::Read);
+}
+
+void ControllerLink::keepInHistory(HistoryEntry entry) {
+    tarvik::keepInHistory(window_.prompts(), entry, parameterFileBytes([this](const QString &key) {
+                              return window_.text(key);
+                          }));
 }
 
 // A key the reply lacks leaves its box, and for a flag byte its check boxes, as they were.
@@ -197,7 +191,7 @@ void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &value
 void ControllerLink::sendParameters() {
     if (busy_)
         return;
-    ErrorTrap trap(window_.prompts(), QStringLiteral("Fehler im Modul Daten_in_Tarvik_speichern "));
+    ErrorTrap trap(window_.prompts(), module_text::Send);
     Operation operation(*this, false);
     if (!open(trap))
         return;
@@ -209,8 +203,10 @@ void ControllerLink::sendParameters() {
         if (!trap.step([&] { port_->write(line); }))
             return;
     }
-    if (trap.step([&] { port_->close(); }) && trap.failureCount() == 0)
-        window_.prompts().information(QStringLiteral("Parameter nach Tarvik übertragen!"));
+    if (!trap.step([&] { port_->close(); }) || trap.failureCount() != 0)
+        return;
+    window_.prompts().information(success_message::Send);
+    keepInHistory(HistoryEntry::Sent);
 }
 
 } // namespace tarvik

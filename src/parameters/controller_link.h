@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/parameter_history.h"
 #include "parameters/reply_wait.h"
 
 #include <QObject>
@@ -24,7 +25,9 @@ struct ReplyValues;
 //
 // A failure of the port (it cannot be opened, the peer vanished, no reply in time, the line
 // did not take the bytes) is reported once and ends the operation; the port is always closed
-// and a success message follows only an operation in which nothing failed.
+// and a success message follows only an operation in which nothing failed. A read or send that
+// succeeded leaves the set in the history; a failure to keep it is reported after the success
+// message and changes nothing else.
 //
 // One operation at a time: while the version query or the read waits for the reply, their own
 // two buttons are hidden and those of the send, the store and the parameter files are
@@ -55,6 +58,8 @@ class ControllerLink : public QObject {
     std::optional<QString> awaitReply(ErrorTrap &trap,
                                       const std::function<void(const QString &)> &arrived);
     void putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &values);
+    // What the boxes hold now, as a parameter file in the history.
+    void keepInHistory(HistoryEntry entry);
 
     ParameterWindow &window_;
     std::unique_ptr<SerialPort> port_;

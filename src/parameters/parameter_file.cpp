@@ -8,6 +8,7 @@
 #include "common/windows1252.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
+#include "parameters/parameter_texts.h"
 #include "platform/failure.h"
 
 namespace tarvik {
@@ -24,8 +25,7 @@ const Parameter *parameterOfTag(const QString &tag) {
 }
 
 ParameterLoadStep setText(const Parameter &parameter, const QString &text) {
-    const QString cut = parameter.maxLength > 0 ? text.left(parameter.maxLength) : text;
-    return {ParameterLoadStep::Action::SetText, parameter.key, cut};
+    return {ParameterLoadStep::Action::SetText, parameter.key, boxText(parameter, text)};
 }
 
 ParameterLoadStep failed(const Failure &failure) {
@@ -93,6 +93,25 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
         }
     }
     return steps;
+}
+
+ParameterTexts parameterTextsFromFile(const QByteArray &windows1252Bytes) {
+    ParameterTexts texts = defaultParameterTexts();
+    for (const ParameterLoadStep &step : parameterLoadSteps(windows1252Bytes)) {
+        switch (step.action) {
+        case ParameterLoadStep::Action::SetText:
+            texts.insert(step.key, step.text);
+            break;
+        case ParameterLoadStep::Action::FollowBits:
+            texts.insert(step.key, QString::number(flagByteValue(bitTextStates(step.text))));
+            break;
+        case ParameterLoadStep::Action::KeepBoxes:
+            break;
+        case ParameterLoadStep::Action::Fail:
+            throw Failure(step.error);
+        }
+    }
+    return texts;
 }
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/parameter_lines.h"
+#include "parameters/parameter_texts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,5 +55,9 @@ struct ParameterLoadStep {
 // Every text is cut to its box's maximum length. Unknown keys and untagged fields are passed
 // over; values are not checked against the window's bounds.
 QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes);
+
+// What loading the file leaves in the boxes of a window just opened, for a send without the
+// window. A file with a step that fails is no set to send: throws that step's Failure.
+ParameterTexts parameterTextsFromFile(const QByteArray &windows1252Bytes);
 
 } // namespace tarvik

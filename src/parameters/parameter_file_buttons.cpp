@@ -5,6 +5,7 @@
 #include "common/file_dialog.h"
 #include "common/text_files.h"
 #include "parameters/flag_bytes.h"
+#include "parameters/operation_messages.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
@@ -64,7 +65,7 @@ void carryOut(ParameterWindow &window, const ParameterLoadStep &step) {
 } // namespace
 
 void saveParameterFile(ParameterWindow &window, const Dialog &dialog) {
-    ErrorTrap trap(window.prompts(), QStringLiteral("Fehler im Modul Daten_in_Datei_speichern "));
+    ErrorTrap trap(window.prompts(), module_text::FileSave);
     const QString chosen = chooseFile(
         window, trap, [&] { return dialog.SaveFile(std::nullopt, kParameterFileFilter); });
     if (trimBlanks(chosen).isEmpty())
@@ -83,7 +84,7 @@ void saveParameterFile(ParameterWindow &window, const Dialog &dialog) {
 }
 
 void loadParameterFile(ParameterWindow &window, const Dialog &dialog) {
-    ErrorTrap trap(window.prompts(), QStringLiteral("Fehler im Modul Datei_lesen "));
+    ErrorTrap trap(window.prompts(), module_text::FileLoad);
     const QString name =
         trimBlanks(chooseFile(window, trap, [&] { return dialog.OpenFile(kParameterFileFilter); }));
     if (name.isEmpty())

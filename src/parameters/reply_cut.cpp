@@ -1,6 +1,7 @@
 #include "parameters/reply_cut.h"
 
 #include "common/numbers.h"
+#include "parameters/flag_bytes.h"
 #include "parameters/parameter_table.h"
 
 #include <algorithm>
@@ -57,6 +58,17 @@ QString missingKeysMessage(const QStringList &missingKeys) {
     return QStringLiteral("Daten aus Tarvik unvollständig ausgelesen! In der Antwort fehlen: %1. "
                           "Diese Werte sind unverändert geblieben.")
         .arg(missingKeys.join(QStringLiteral(", ")));
+}
+
+ParameterTexts parameterTextsFromReply(const ReplyValues &values) {
+    ParameterTexts texts;
+    for (const ReplyField &field : values.found) {
+        const Parameter &parameter = *field.parameter;
+        texts.insert(parameter.key, parameter.replyValue == ReplyValue::BitText
+                                        ? QString::number(flagByteValue(bitTextStates(field.cut)))
+                                        : boxText(parameter, field.boxText));
+    }
+    return texts;
 }
 
 } // namespace tarvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/parameter_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +37,9 @@ ReplyValues cutReply(const QString &reply);
 
 // What the read says after the reply text when keys were missing.
 QString missingKeysMessage(const QStringList &missingKeys);
+
+// What the read leaves in the boxes of the keys the reply has: each box text cut to the box's
+// maximum length, and X and Y the values of the flag boxes that followed their bit texts.
+ParameterTexts parameterTextsFromReply(const ReplyValues &values);
 
 } // namespace tarvik

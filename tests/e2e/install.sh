@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
-# the two programs, the menu entry, the icon, the AppStream metainfo and the manual pages,
+# the three programs, the menu entry, the icon, the AppStream metainfo and the manual pages,
 # and nothing else. The entry and the metainfo must pass their validators; the installed
 # program answers --help and --version without a display, refuses an unknown option, and,
 # started as the menu starts it, shows its panel and makes its data folder.
@@ -28,9 +28,11 @@ done
 DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log"
 
 expected="usr/bin/tarvik16
+usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/share/applications/$id.desktop
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man1/tarvik16-ctl.1.gz
 usr/share/man/man1/tarvik16-sim.1.gz
 usr/share/man/man1/tarvik16.1.gz
 usr/share/metainfo/$id.metainfo.xml"
@@ -49,7 +51,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$stage/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
 head -c 400 "$stage/usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q '<svg' ||
   fail "the icon is no SVG"
-for page in tarvik16 tarvik16-sim; do
+for page in tarvik16 tarvik16-sim tarvik16-ctl; do
   zcat "$stage/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " ||
     fail "$page.1.gz is no manual page of section 1"
 done
@@ -73,6 +75,10 @@ run_bare "$program" --frequency 438.5 >"$work/out" 2>"$work/err" || status=$?
 status=0
 run_bare "$stage/usr/bin/tarvik16-sim" --help >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] && grep -q -- '--link PATH' "$work/out" || fail "tarvik16-sim --help: status $status"
+status=0
+run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -q 'Aufruf: tarvik16-ctl BEFEHL' "$work/out" ||
+  fail "tarvik16-ctl --help: status $status"
 
 panel_shows "$program" "$work/run" || fail "the installed program did not show its panel"
 

@@ -1,0 +1,40 @@
+// tarvik16-ctl: the controller link and the panel's commands for scripts, without windows.
+
+#include "common/com_ports.h"
+#include "ctl/ctl_run.h"
+#include "ctl/ctl_seams.h"
+#include "ctl/stream_prompts.h"
+#include "platform/alsa_sound_output.h"
+#include "platform/qt_serial_port.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvik16-ctl"));
+
+    tarvik::StreamPrompts prompts(stderr);
+    // COM1 and COM2 lead where they lead for the windows: the stored choice, or TARVIK_COM1/2.
+    tarvik::QtSerialPort linkPort(tarvik::comDevicePath);
+    tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
+    tarvik::AlsaSoundOutput sound;
+    tarvik::CtlSeams seams{
+        .linkPort = linkPort,
+        .pttPort = pttPort,
+        .sound = sound,
+        .prompts = prompts,
+        .output =
+            [](const QByteArray &bytes) {
+                std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+                std::fflush(stdout);
+            },
+        // The gap after a tone is a plain sleep, as on the panel.
+        .wait = [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); },
+        .workingFolder = QDir::currentPath(),
+    };
+    return tarvik::runCtl(QCoreApplication::arguments().mid(1), seams);
+}

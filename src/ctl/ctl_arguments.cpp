@@ -1,0 +1,180 @@
+#include "ctl/ctl_arguments.h"
+
+#include "panel/command_catalogue.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvik {
+namespace {
+
+using Command = CtlArguments::Command;
+
+Command commandOf(const QString &name) {
+    if (name == "version"_L1)
+        return Command::Version;
+    if (name == "read"_L1)
+        return Command::Read;
+    if (name == "send"_L1)
+        return Command::Send;
+    if (name == "play"_L1)
+        return Command::Play;
+    return Command::None;
+}
+
+QSet<QString> optionsOf(Command command) {
+    switch (command) {
+    case Command::None:
+        return {};
+    case Command::Version:
+    case Command::Read:
+        return {u"--port"_s};
+    case Command::Send:
+        return {u"--port"_s, u"--store"_s};
+    case Command::Play:
+        return {u"--port"_s,      u"--codes"_s,        u"--ptt"_s,  u"--no-ptt"_s,
+                u"--highspeed"_s, u"--no-highspeed"_s, u"--pause"_s};
+    }
+    return {};
+}
+
+bool isCommandCode(const QString &code) {
+    for (const CatalogueCommand &command : catalogueCommands())
+        if (command.code == code)
+            return true;
+    return false;
+}
+
+void checkOperands(const CtlArguments &arguments) {
+    const qsizetype count = arguments.operands.size();
+    switch (arguments.command) {
+    case Command::None:
+        break;
+    case Command::Version:
+        if (count > 0)
+            throw UsageError(u"version erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
+                             arguments.command);
+        break;
+    case Command::Read:
+        if (count > 1)
+            throw UsageError(u"read erwartet höchstens eine DATEI"_s, arguments.command);
+        break;
+    case Command::Send:
+        if (count != 1)
+            throw UsageError(u"send erwartet genau eine DATEI"_s, arguments.command);
+        break;
+    case Command::Play:
+        if (count == 0)
+            throw UsageError(u"play erwartet mindestens einen Befehlscode"_s, arguments.command);
+        for (const QString &code : arguments.operands)
+            if (!isCommandCode(code))
+                throw UsageError(
+                    u"%1 ist kein Befehlscode des Bedienfelds (zwei Zeichen, z. B. 15 oder 3*)"_s
+                        .arg(code),
+                    arguments.command);
+        break;
+    }
+}
+
+} // namespace
+
+CtlArguments parseCtlArguments(const QStringList &arguments) {
+    CtlArguments parsed;
+    if (arguments.isEmpty())
+        throw UsageError(u"Befehl fehlt"_s, Command::None);
+    if (arguments.contains("--help"_L1) || arguments.contains("-h"_L1)) {
+        parsed.command = commandOf(arguments[0]);
+        parsed.help = true;
+        return parsed;
+    }
+    parsed.command = commandOf(arguments[0]);
+    if (parsed.command == Command::None)
+        throw UsageError(u"unbekannter Befehl: %1"_s.arg(arguments[0]), Command::None);
+
+    const QSet<QString> allowed = optionsOf(parsed.command);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (!argument.startsWith("--"_L1)) {
+            parsed.operands.append(argument);
+            continue;
+        }
+        if (!allowed.contains(argument))
+            throw UsageError(u"unbekannte Option: %1"_s.arg(argument), parsed.command);
+        const auto value = [&]() -> QString {
+            if (i + 1 >= arguments.size())
+                throw UsageError(u"%1 erwartet einen Wert"_s.arg(argument), parsed.command);
+            return arguments[++i];
+        };
+        if (argument == "--port"_L1) {
+            parsed.port = value();
+            if (parsed.port != "COM1"_L1 && parsed.port != "COM2"_L1)
+                throw UsageError(u"--port erwartet COM1 oder COM2, nicht %1"_s.arg(parsed.port),
+                                 parsed.command);
+        } else if (argument == "--store"_L1) {
+            parsed.store = true;
+        } else if (argument == "--codes"_L1) {
+            parsed.codesFile = value();
+        } else if (argument == "--ptt"_L1 || argument == "--no-ptt"_L1) {
+            parsed.ptt = argument == "--ptt"_L1;
+        } else if (argument == "--highspeed"_L1 || argument == "--no-highspeed"_L1) {
+            parsed.highspeed = argument == "--highspeed"_L1;
+        } else if (argument == "--pause"_L1) {
+            const QString text = value();
+            bool ok = false;
+            const int pause = text.toInt(&ok);
+            if (!ok || pause < 1 || pause > 10)
+                throw UsageError(u"--pause erwartet eine Zahl von 1 bis 10, nicht %1"_s.arg(text),
+                                 parsed.command);
+            parsed.pause = pause;
+        }
+    }
+    checkOperands(parsed);
+    return parsed;
+}
+
+QString ctlHelp(Command command) {
+    switch (command) {
+    case Command::None:
+        break;
+    case Command::Version:
+        return u"Aufruf: tarvik16-ctl version [--port COM1|COM2]\n"
+               "Fragt die Firmware-Version von Tarvik ab und gibt den Versionstext aus.\n"
+               "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
+    case Command::Read:
+        return u"Aufruf: tarvik16-ctl read [DATEI] [--port COM1|COM2]\n"
+               "Liest die Parameter aus Tarvik und schreibt sie als Parameterdatei nach DATEI\n"
+               "oder, ohne DATEI, auf die Standardausgabe.\n"
+               "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
+    case Command::Send:
+        return u"Aufruf: tarvik16-ctl send DATEI [--store] [--port COM1|COM2]\n"
+               "Liest die Parameterdatei DATEI wie \"Parameter aus Datei lesen\" und sendet die\n"
+               "26 Parameter an Tarvik. Fehlt ein Parameter in der Datei, gilt der Vorgabewert\n"
+               "des Parameterfensters.\n"
+               "  --store           danach im EEProm von Tarvik speichern (L und S)\n"
+               "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
+    case Command::Play:
+        return u"Aufruf: tarvik16-ctl play [Optionen] CODE...\n"
+               "Spielt Befehle wie die Tasten des Bedienfelds: Startzeichen, Zugangscode der\n"
+               "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI im\n"
+               "Arbeitsverzeichnis (sonst den Vorgaben des Bedienfelds). CODE ist der\n"
+               "Befehlscode einer Taste, z. B. 15 oder 3*.\n"
+               "  --codes DATEI          Zugangscodes und Einstellungen aus DATEI\n"
+               "  --ptt, --no-ptt        Sender tasten (RTS) oder nicht\n"
+               "  --port COM1|COM2       Schnittstelle für PTT\n"
+               "  --highspeed, --no-highspeed  kurze oder lange Töne\n"
+               "  --pause N              Pause nach jedem Ton, 1 bis 10\n"_s;
+    }
+    return u"Aufruf: tarvik16-ctl BEFEHL [Optionen]\n"
+           "Bedient Tarvik ohne Fenster, für Skripte.\n"
+           "Befehle:\n"
+           "  version            Firmware-Version abfragen\n"
+           "  read [DATEI]       Parameter aus Tarvik lesen\n"
+           "  send DATEI         Parameter nach Tarvik senden (--store: im EEProm speichern)\n"
+           "  play CODE...       Befehle als DTMF-Töne spielen\n"
+           "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
+           "Rückgabewerte: 0 Erfolg, 1 anderer Fehler, 2 falscher Aufruf,\n"
+           "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei.\n"_s;
+}
+
+} // namespace tarvik

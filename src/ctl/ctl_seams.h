@@ -1,0 +1,29 @@
+#pragma once
+
+#include "panel/player.h"
+#include "parameters/reply_wait.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace tarvik {
+
+class Prompts;
+class SerialPort;
+class SoundOutput;
+
+// The outside world of tarvik16-ctl: the program passes the real ones, tests recording ones.
+struct CtlSeams {
+    SerialPort &linkPort; // the controller link
+    SerialPort &pttPort;  // keying the transmitter
+    SoundOutput &sound;
+    Prompts &prompts;                               // every message, in the program's German texts
+    std::function<void(const QByteArray &)> output; // the standard output
+    Player::Wait wait;                              // the gap after a tone
+    ReplyWaitTiming timing{};
+    QString workingFolder; // where play finds DTMF_CODE.INI
+};
+
+} // namespace tarvik

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ctl/ctl_arguments.h"
+
+namespace tarvik {
+
+struct CtlSeams;
+
+// The controller link's operations of the parameter window, driven from the command line:
+// the same requests, reply wait, cuts, lines and file format, the same module texts in the
+// reports. A failure of the link is reported once and ends the command. Each returns its exit
+// status.
+
+// Prints the version text on the standard output.
+int runVersion(const CtlArguments &arguments, CtlSeams &seams);
+
+// Writes the set read as a parameter file, byte for byte what the window's save would write
+// after the same read, to FILE (as named, no ending added) or the standard output. The set
+// goes into the history even when FILE cannot be written. A reply that lacks keys gives no
+// file: the missing keys are reported and the status is the controller's.
+int runRead(const CtlArguments &arguments, CtlSeams &seams);
+
+// Loads FILE as the window would after it opened, and sends the 26 lines; with --store the
+// EEPROM store follows. A file that cannot be read, or with a value that cannot be taken, is
+// reported and nothing is sent. A send that went out goes into the history.
+int runSend(const CtlArguments &arguments, CtlSeams &seams);
+
+} // namespace tarvik

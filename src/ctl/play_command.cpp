@@ -1,0 +1,144 @@
+#include "ctl/play_command.h"
+
+#include "common/error_trap.h"
+#include "common/text_files.h"
+#include "ctl/ctl_seams.h"
+#include "ctl/exit_status.h"
+#include "panel/panel_startup.h"
+#include "panel/player.h"
+#include "platform/prompts.h"
+#include "platform/serial_port.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tarvik {
+namespace {
+
+// The panel's controls as plain values.
+class PlainControls : public PlayerControls {
+  public:
+    explicit PlainControls(const AccessCodeSettings &settings) : settings_(settings) {}
+
+    bool pttTicked() const override { return settings_.ptt == 1; }
+    QString portText() const override { return settings_.port; }
+    bool highspeedTicked() const override { return settings_.highspeed == 1; }
+    int pauseValue() const override { return settings_.pause; }
+    PanelEntries entries() const override {
+        return {settings_.startCharacter, settings_.accessCodes};
+    }
+    QString sendText() const override { return codesend_; }
+    void setSendText(const QString &text) override { codesend_ = text; }
+    void repaint() override {}
+
+  private:
+    AccessCodeSettings settings_;
+    QString codesend_;
+};
+
+// Counts the reports that pass on their way out.
+class CountingPrompts : public Prompts {
+  public:
+    explicit CountingPrompts(Prompts &prompts) : prompts_(prompts) {}
+    void message(Icon icon, const QString &title, const QString &text) override {
+        ++count;
+        prompts_.message(icon, title, text);
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &preset) override {
+        return prompts_.inputBox(prompt, title, preset);
+    }
+    QString openFile(const QList<FileFilter> &filters, const QString &folder) override {
+        return prompts_.openFile(filters, folder);
+    }
+    QString saveFile(const QString &name, const QList<FileFilter> &filters,
+                     const QString &folder) override {
+        return prompts_.saveFile(name, filters, folder);
+    }
+    int count = 0;
+
+  private:
+    Prompts &prompts_;
+};
+
+// Notes whether the keying port failed, so that the exit status can tell the port's failure
+// from the sound's.
+class WatchedPort : public SerialPort {
+  public:
+    explicit WatchedPort(SerialPort &port) : port_(port) {}
+    void open(const QString &name, const PortSettings &settings) override {
+        watch([&] { port_.open(name, settings); });
+    }
+    bool isOpen() const override { return port_.isOpen(); }
+    void setRts(bool high) override {
+        watch([&] { port_.setRts(high); });
+    }
+    void setDtr(bool high) override {
+        watch([&] { port_.setDtr(high); });
+    }
+    void write(const QByteArray &bytes) override {
+        watch([&] { port_.write(bytes); });
+    }
+    QByteArray readAll() override {
+        QByteArray bytes;
+        watch([&] { bytes = port_.readAll(); });
+        return bytes;
+    }
+    void clearInput() override {
+        watch([&] { port_.clearInput(); });
+    }
+    bool waitForInput(int timeoutMs) override {
+        bool arrived = false;
+        watch([&] { arrived = port_.waitForInput(timeoutMs); });
+        return arrived;
+    }
+    void close() override {
+        watch([&] { port_.close(); });
+    }
+
+    bool failed = false;
+
+  private:
+    void watch(const std::function<void()> &call) {
+        try {
+            call();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    }
+    SerialPort &port_;
+};
+
+} // namespace
+
+int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
+    ErrorTrap startup(seams.prompts, u"Fehler im Modul Form-Load "_s);
+    const QString codesFile = arguments.codesFile.isEmpty()
+                                  ? findFileAnyCase(kAccessCodeFileName, seams.workingFolder)
+                                  : arguments.codesFile;
+    const StartupValues values = panelStartupValues(codesFile, startup);
+    AccessCodeSettings settings = startupSettings(values, {}, startup);
+    if (startup.failureCount() != 0)
+        return exit_status::File;
+    if (arguments.ptt)
+        settings.ptt = *arguments.ptt ? 1 : 0;
+    if (!arguments.port.isEmpty())
+        settings.port = arguments.port;
+    if (arguments.highspeed)
+        settings.highspeed = *arguments.highspeed ? 1 : 0;
+    if (arguments.pause)
+        settings.pause = *arguments.pause;
+
+    PlainControls controls(settings);
+    CountingPrompts prompts(seams.prompts);
+    WatchedPort port(seams.pttPort);
+    Player player(seams.sound, port, prompts, seams.wait);
+    for (const QString &code : arguments.operands) {
+        player.waveausgabe(code, controls);
+        seams.output(controls.sendText().toLocal8Bit() + '\n');
+        if (prompts.count != 0)
+            return port.failed ? exit_status::Port : exit_status::OtherFailure;
+    }
+    return exit_status::Success;
+}
+
+} // namespace tarvik

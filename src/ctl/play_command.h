@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ctl/ctl_arguments.h"
+
+namespace tarvik {
+
+struct CtlSeams;
+
+// Plays the command codes one after the other as the panel's buttons would, through the
+// panel's player: the start character, access codes, Highspeed, pause, PTT and port that the
+// panel's start-up would take (DTMF_CODE.INI in the working folder, or the --codes file, or
+// the panel's fallbacks), each overridden by its option. Each sequence is printed on the
+// standard output once it has been played.
+//
+// Nothing is played when the settings cannot all be taken (a file that cannot be read, a
+// value its control would not take): a script must not key a transmitter with codes it did
+// not mean. After a run with a failure the codes behind it are not played.
+int runPlay(const CtlArguments &arguments, CtlSeams &seams);
+
+} // namespace tarvik

@@ -1,0 +1,11 @@
+#include "ctl/stream_prompts.h"
+
+namespace tarvik {
+
+void StreamPrompts::message(Icon, const QString &, const QString &text) {
+    const QByteArray line = text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stream_);
+    std::fflush(stream_);
+}
+
+} // namespace tarvik

@@ -1,0 +1,245 @@
+// tarvik16-ctl play on recording seams: it composes, plays and keys exactly as the panel does
+// after its start-up in the same working folder, and plays nothing when its settings or its
+// command line are not right.
+
+#include "working_folder.h"
+
+#include "ctl/ctl_run.h"
+#include "ctl/ctl_seams.h"
+#include "panel/panel_startup.h"
+#include "panel/panel_window.h"
+#include "panel/player.h"
+#include "platform/failure.h"
+#include "platform/testing/recording_prompts.h"
+#include "platform/testing/recording_serial_port.h"
+#include "platform/testing/recording_sound_output.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace tarvik;
+using tarvik::testing::RecordingPrompts;
+using tarvik::testing::RecordingSerialPort;
+using tarvik::testing::RecordingSoundOutput;
+
+namespace {
+
+QByteArray lines(const QList<QByteArray> &values) {
+    QByteArray bytes;
+    for (const QByteArray &value : values)
+        bytes += value + "\r\n";
+    return bytes;
+}
+
+// An access-code file with the given Highspeed, pause, PTT and port.
+QByteArray codeFile(const QByteArray &highspeed, const QByteArray &pause, const QByteArray &ptt,
+                    const QByteArray &port) {
+    return lines(
+        {"#", "1111", "2222", "3333", "4444", "5555", "6666", highspeed, pause, ptt, port});
+}
+
+// The seams of one run, all recording into one list of events.
+struct Recorded {
+    QStringList events;
+    RecordingSerialPort linkPort;
+    RecordingSerialPort pttPort{&events};
+    RecordingSoundOutput sound{&events};
+    RecordingPrompts prompts;
+    QByteArray output;
+
+    Player::Wait wait() {
+        return [this](std::chrono::milliseconds gap) {
+            events.append(QStringLiteral("wait %1").arg(gap.count()));
+        };
+    }
+
+    int play(const QStringList &arguments, const QString &folder) {
+        CtlSeams seams{.linkPort = linkPort,
+                       .pttPort = pttPort,
+                       .sound = sound,
+                       .prompts = prompts,
+                       .output = [this](const QByteArray &bytes) { output += bytes; },
+                       .wait = wait(),
+                       .workingFolder = folder};
+        return runCtl(QStringList{"play"} + arguments, seams);
+    }
+};
+
+} // namespace
+
+class CtlPlayTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void playsAsThePanel_data();
+    void playsAsThePanel();
+    void failures_data();
+    void failures();
+};
+
+void CtlPlayTest::playsAsThePanel_data() {
+    QTest::addColumn<QString>("fileName"); // empty: none
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
+    // What the operator would change on the panel after its start-up: -1 or empty for nothing.
+    QTest::addColumn<int>("ptt");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("highspeed");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("fallbacks") << "" << QByteArray() << QStringList{"15", "3*"} << -1 << "" << -1
+                               << -1 << QByteArray("*62725\n*6275*\n");
+    QTest::newRow("file: PTT on COM2, Highspeed, pause 3")
+        << "DTMF_CODE.INI" << codeFile("1", "3", "1", "COM2") << QStringList{"11", "69"} << -1 << ""
+        << -1 << -1 << QByteArray("#11111\n#66669\n");
+    QTest::newRow("file in small letters, PTT greyed")
+        << "dtmf_code.ini" << codeFile("0", "2", "2", "COM1") << QStringList{"24"} << -1 << "" << -1
+        << -1 << QByteArray("#22224\n");
+    QTest::newRow("options override the file")
+        << "DTMF_CODE.INI" << codeFile("1", "3", "1", "COM2")
+        << QStringList{"--port", "COM1", "--no-highspeed", "--pause", "7", "5A"} << -1 << "COM1"
+        << 0 << 7 << QByteArray("#5555A\n");
+    QTest::newRow("PTT off by option")
+        << "DTMF_CODE.INI" << codeFile("0", "1", "1", "COM1") << QStringList{"--no-ptt", "12"} << 0
+        << "" << -1 << -1 << QByteArray("#11112\n");
+    QTest::newRow("PTT on by option, fallbacks")
+        << "" << QByteArray() << QStringList{"--ptt", "--highspeed", "61"} << 1 << "" << 1 << -1
+        << QByteArray("*36831\n");
+    QTest::newRow("codes from another file")
+        << "@andere.ini" << codeFile("0", "1", "1", "COM2") << QStringList{"42"} << -1 << "" << -1
+        << -1 << QByteArray("#44442\n");
+}
+
+// The same working folder, the same codes: the panel after its start-up (with the operator's
+// changes) and the command line key, play and wait alike, event for event.
+void CtlPlayTest::playsAsThePanel() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, ptt);
+    QFETCH(QString, port);
+    QFETCH(int, highspeed);
+    QFETCH(int, pause);
+    QFETCH(QByteArray, output);
+
+    WorkingFolder folder;
+    // A codes file from elsewhere: the panel has it in its working folder, the command line
+    // one without any.
+    const bool elsewhere = fileName.startsWith('@');
+    if (!fileName.isEmpty())
+        folder.write(elsewhere ? "DTMF_CODE.INI" : fileName, content);
+    QTemporaryDir otherFolder;
+    QString ctlFolder = folder.root();
+    if (elsewhere) {
+        const QString path = otherFolder.filePath(fileName.mid(1));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(QDir(otherFolder.path()).mkdir("leer"));
+        ctlFolder = otherFolder.filePath("leer");
+        arguments = QStringList{"--codes", path} + arguments;
+    }
+
+    Recorded panelRun;
+    PanelWindow panel(panelRun.prompts);
+    loadPanel(panel, panelRun.prompts);
+    if (ptt >= 0)
+        panel.setPttValue(ptt);
+    if (!port.isEmpty())
+        panel.setPortText(port);
+    if (highspeed >= 0)
+        panel.setHighspeedValue(highspeed);
+    if (pause > 0)
+        panel.setPauseValue(pause);
+    Player player(panelRun.sound, panelRun.pttPort, panelRun.prompts, panelRun.wait());
+    for (const QString &code : arguments)
+        if (code.size() == 2)
+            player.waveausgabe(code, panel);
+    QCOMPARE(panelRun.prompts.log, QStringList());
+
+    Recorded ctlRun;
+    QCOMPARE(ctlRun.play(arguments, ctlFolder), 0);
+    QCOMPARE(ctlRun.output, output);
+    QCOMPARE(ctlRun.events, panelRun.events);
+    QCOMPARE(ctlRun.prompts.log, QStringList());
+    QCOMPARE(ctlRun.linkPort.opens, 0);
+}
+
+void CtlPlayTest::failures_data() {
+    QTest::addColumn<QByteArray>("file"); // DTMF_CODE.INI; empty: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("portFails");
+    QTest::addColumn<bool>("soundFails");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("report"); // how the first message begins
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray keyed = codeFile("0", "1", "1", "COM1");
+    // "#11111" with pause 1.
+    QStringList tones{"play 116", "wait 20"};
+    for (int i = 0; i < 5; ++i)
+        tones += QStringList{"play 101", "wait 20"};
+    QTest::newRow("pause the panel does not take")
+        << codeFile("0", "11", "1", "COM1") << QStringList{"11"} << false << false << 5
+        << "Fehler im Modul Form-Load 380\npause nimmt den Wert 11 nicht an (1 bis 10)" << 1
+        << QStringList{};
+    QTest::newRow("file ends early") << lines({"#", "1111"}) << QStringList{"11"} << false << false
+                                     << 5 << "Fehler im Modul Form-Load 62" << 5 << QStringList{};
+    QTest::newRow("codes file missing")
+        << QByteArray() << QStringList{"--codes", "fehlt", "11"} << false << false << 5
+        << "Fehler im Modul Form-Load 53" << 1 << QStringList{};
+    QTest::newRow("no command code")
+        << QByteArray() << QStringList{"19"} << false << false << 2
+        << "tarvik16-ctl: 19 ist kein Befehlscode des Bedienfelds" << 1 << QStringList{};
+    QTest::newRow("pause out of range")
+        << QByteArray() << QStringList{"--pause", "0", "11"} << false << false << 2
+        << "tarvik16-ctl: --pause erwartet" << 1 << QStringList{};
+    // The panel plays the tones of a run whose keying failed; the codes behind it are not played.
+    QTest::newRow("port held") << keyed << QStringList{"11", "12"} << true << false << 3
+                               << "Fehler im Modul WAVE-Ausgabe\n"
+                               << 3
+                               << QStringList{"open COM1 9600 none failed", "rts up failed"} +
+                                      tones + QStringList{"rts down failed"};
+    QTest::newRow("sound fails") << keyed << QStringList{"11", "12"} << false << true << 1
+                                 << "Fehler im Modul WAVE-Ausgabe\n"
+                                 << 1 << QStringList{};
+}
+
+void CtlPlayTest::failures() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, portFails);
+    QFETCH(bool, soundFails);
+    QFETCH(int, status);
+    QFETCH(QString, report);
+    QFETCH(int, reports);
+    QFETCH(QStringList, events);
+
+    WorkingFolder folder;
+    if (!file.isEmpty())
+        folder.write("DTMF_CODE.INI", file);
+    Recorded run;
+    if (portFails)
+        run.pttPort.openFailure = Failure(error::PortInUse, "held");
+    if (soundFails)
+        run.sound.failCall(1, Failure(error::DeviceIo, "busy"));
+
+    QCOMPARE(run.play(arguments, folder.root()), status);
+    QCOMPARE(run.prompts.messages.size(), reports);
+    QVERIFY2(run.prompts.messages[0].text.startsWith(report),
+             qPrintable(run.prompts.messages[0].text));
+    if (soundFails) {
+        // One run only, keyed and released, though its first tone failed.
+        QCOMPARE(run.events.first(), QStringLiteral("open COM1 9600 none"));
+        QCOMPARE(run.events.last(), QStringLiteral("close"));
+        QCOMPARE(run.output, QByteArray("#11111\n"));
+    } else {
+        QCOMPARE(run.events.join(", "), events.join(", "));
+    }
+}
+
+QTEST_MAIN(CtlPlayTest)
+#include "tst_ctl_play.moc"

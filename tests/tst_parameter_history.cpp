@@ -1,0 +1,88 @@
+// The history of reads and sends: where its files go, their names, that none is ever
+// overwritten, and which ones the start-up removes. The data folder is a temporary one.
+
+#include "parameters/parameter_history.h"
+#include "platform/testing/recording_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvik;
+using tarvik::testing::RecordingPrompts;
+
+namespace {
+
+const QDateTime kChristmasEve(QDate(2026, 12, 24), QTime(18, 0, 0));
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ParameterHistoryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void namesAndContent();
+    void removesOnlyWhatIsOlderThanAYear();
+
+  private:
+    std::unique_ptr<QTemporaryDir> data_;
+};
+
+void ParameterHistoryTest::init() {
+    data_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
+}
+
+// The folder is made on the first write; a second operation in the same second gets a name of
+// its own, so no copy replaces another.
+void ParameterHistoryTest::namesAndContent() {
+    QCOMPARE(historyFolder(), data_->filePath("tarvik16/history"));
+    QCOMPARE(historyFileName(HistoryEntry::Read, kChristmasEve),
+             QStringLiteral("2026-12-24T18-00-00-gelesen.txt"));
+
+    const QString first = writeHistoryFile(HistoryEntry::Sent, "A:800;\r\n", kChristmasEve);
+    const QString second = writeHistoryFile(HistoryEntry::Sent, "A:900;\r\n", kChristmasEve);
+    const QString read = writeHistoryFile(HistoryEntry::Read, "A:700;\r\n", kChristmasEve);
+    QCOMPARE(first, historyFolder() + "/2026-12-24T18-00-00-gesendet.txt");
+    QCOMPARE(second, historyFolder() + "/2026-12-24T18-00-00-gesendet-2.txt");
+    QCOMPARE(read, historyFolder() + "/2026-12-24T18-00-00-gelesen.txt");
+    QCOMPARE(readFile(first), QByteArray("A:800;\r\n"));
+    QCOMPARE(readFile(second), QByteArray("A:900;\r\n"));
+    QCOMPARE(QDir(historyFolder()).entryList(QDir::Files).size(), 3);
+
+    RecordingPrompts prompts;
+    keepInHistory(prompts, HistoryEntry::Read, "A:600;\r\n");
+    QCOMPARE(prompts.log, QStringList());
+    QCOMPARE(QDir(historyFolder()).entryList(QDir::Files).size(), 4);
+}
+
+void ParameterHistoryTest::removesOnlyWhatIsOlderThanAYear() {
+    QVERIFY(QDir().mkpath(historyFolder()));
+    const QStringList removed{"2025-12-24T17-59-59-gelesen.txt", "2024-01-01T00-00-00-gesendet.txt",
+                              "2025-12-24T17-59-59-gesendet-3.txt"};
+    const QStringList kept{"2025-12-24T18-00-00-gelesen.txt", "2026-06-01T12-00-00-gesendet.txt",
+                           "2020-01-01T00-00-00-gelesen.txt.bak", "notizen.txt",
+                           "2020-01-01-gelesen.txt"};
+    for (const QString &name : removed + kept) {
+        QFile file(QDir(historyFolder()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    pruneHistory(kChristmasEve);
+
+    QStringList left = QDir(historyFolder()).entryList(QDir::Files);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+QTEST_GUILESS_MAIN(ParameterHistoryTest)
+#include "tst_parameter_history.moc"
