@@ -53,25 +53,12 @@ class FakeControls : public PlayerControls {
     PanelEntries entries_;
 };
 
-// Reports go into the shared event log too, so that a test sees where they come.
-class LoggedPrompts : public RecordingPrompts {
-  public:
-    explicit LoggedPrompts(QStringList &events) : events_(events) {}
-    void message(Icon icon, const QString &title, const QString &text) override {
-        events_.append(QStringLiteral("report"));
-        RecordingPrompts::message(icon, title, text);
-    }
-
-  private:
-    QStringList &events_;
-};
-
 // One player with all seams sharing one event log.
 struct Rig {
     QStringList events;
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
-    LoggedPrompts prompts{events};
+    RecordingPrompts prompts{&events};
     FakeControls controls{events};
     Player player{sound, port, prompts};
     QSignalSpy finished{&player, &Player::finished};
@@ -328,7 +315,7 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
         QTest::currentDataTag() == QLatin1String("RTS cannot be raised") ? noModemLines : plainPort;
     if (openFails)
         port.openFailure = Failure(error::PortInUse, QStringLiteral("/dev/ttyUSB0: busy"));
-    LoggedPrompts prompts(log);
+    RecordingPrompts prompts(&log);
     FakeControls controls(log);
     controls.ptt = true;
     controls.setStart(start);

@@ -26,25 +26,12 @@ using namespace tarvik::testing;
 
 namespace {
 
-// Reports go into the port's event log too, so that a test sees where they come.
-class LoggedPrompts : public RecordingPrompts {
-  public:
-    explicit LoggedPrompts(QStringList &events) : events_(events) {}
-    void message(Icon icon, const QString &title, const QString &text) override {
-        events_.append(QStringLiteral("report"));
-        RecordingPrompts::message(icon, title, text);
-    }
-
-  private:
-    QStringList &events_;
-};
-
 // The panel as the program wires it, with the real sound output and PTT ticked.
 struct Station {
     QStringList events;
     AlsaSoundOutput sound;
     RecordingSerialPort port{&events};
-    LoggedPrompts prompts{events};
+    RecordingPrompts prompts{&events};
     Player player{sound, port, prompts};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
