@@ -32,8 +32,9 @@ namespace {
 
 // The output's own buffer. Long enough that a busy machine does not starve it in the middle of
 // a tone (a tone cut in two reaches the controller as a repeated digit); what it holds is
-// dropped at once by stop().
-constexpr unsigned kBufferMicroseconds = 250'000;
+// dropped at once by stop(). Its periods are short, so that the output starts on little.
+constexpr unsigned kBufferMicroseconds = 500'000;
+constexpr unsigned kPeriodMicroseconds = 20'000;
 // While no samples are queued, this much silence (and at least one and a half periods) is kept
 // ahead of the output, so that it keeps playing and the samples, when they come, follow it
 // closely.
@@ -94,11 +95,23 @@ class StreamThread {
         pcm_.reset(raw);
         const snd_pcm_format_t format =
             format_.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-        if (const int rc = snd_pcm_set_params(pcm_.get(), format, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                              unsigned(format_.channels),
-                                              unsigned(format_.sampleRate), 1, kBufferMicroseconds);
-            rc < 0)
-            fail("set_params", rc);
+        snd_pcm_hw_params_t *hardware = nullptr;
+        snd_pcm_hw_params_alloca(&hardware);
+        unsigned rate = unsigned(format_.sampleRate);
+        unsigned bufferTime = kBufferMicroseconds;
+        unsigned periodTime = kPeriodMicroseconds;
+        for (const int rc :
+             {snd_pcm_hw_params_any(pcm_.get(), hardware),
+              snd_pcm_hw_params_set_rate_resample(pcm_.get(), hardware, 1),
+              snd_pcm_hw_params_set_access(pcm_.get(), hardware, SND_PCM_ACCESS_RW_INTERLEAVED),
+              snd_pcm_hw_params_set_format(pcm_.get(), hardware, format),
+              snd_pcm_hw_params_set_channels(pcm_.get(), hardware, unsigned(format_.channels)),
+              snd_pcm_hw_params_set_rate(pcm_.get(), hardware, rate, 0),
+              snd_pcm_hw_params_set_buffer_time_near(pcm_.get(), hardware, &bufferTime, nullptr),
+              snd_pcm_hw_params_set_period_time_near(pcm_.get(), hardware, &periodTime, nullptr),
+              snd_pcm_hw_params(pcm_.get(), hardware)})
+            if (rc < 0)
+                fail("hw_params", rc);
         snd_pcm_uframes_t period = 0;
         if (const int rc = snd_pcm_get_params(pcm_.get(), &bufferFrames_, &period); rc < 0)
             fail("get_params", rc);
