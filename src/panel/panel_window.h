@@ -4,10 +4,9 @@
 #include "panel/button_labels.h"
 #include "panel/player.h"
 
-#include <QWidget>
-
 #include <QList>
 #include <QPair>
+#include <QWidget>
 
 #include <array>
 #include <functional>

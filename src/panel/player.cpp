@@ -85,7 +85,6 @@ void Player::onRunning() {
     if (portOpen_) {
         try {
             port_.setRts(true);
-            emit keyed();
         } catch (const Failure &failure) {
             keyingFailed(failure);
             if (!isPlaying())

@@ -60,8 +60,6 @@ class Player : public QObject {
     void stop();
 
   signals:
-    // RTS has been raised (only for a keyed sequence).
-    void keyed();
     void finished();
 
   private:
