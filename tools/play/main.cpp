@@ -5,9 +5,9 @@
 // rises and falls. For each command code it prints one tab-separated line:
 //   sequence shown, run (click to the end, with --ptt to RTS down), ideal (tones and gaps),
 //   PTT lead (RTS up to the first tone sounding), tail (the last tone's end to RTS down)
-// in milliseconds; lead and tail are "-" without --ptt. The times of sounding are those the
-// output reports, looked at every few milliseconds. Failures go to stderr and make the exit
-// status 1.
+// in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
+// position the output reports, counted back to the tone's first or last sample. Failures go
+// to stderr and make the exit status 1.
 
 #include "panel/player.h"
 #include "panel/sequence_sound.h"
@@ -118,17 +118,22 @@ class Run {
     }
 
   private:
-    // Frames past the lead silence: where the first tone begins and the last one ends.
+    // When the first tone began and the last one ended: a report that finds a moment passed
+    // counts back from how far the output has played since.
     void notePlayed(qint64 frames) {
         if (expected_.toneStarts.isEmpty())
             return;
         const qint64 lead = expected_.format.framesIn(Player::kPttLead);
         const qint64 gap = expected_.format.framesIn(kGapStep * controls_.pause);
-        const qint64 end = expected_.samples.size() / expected_.format.frameBytes() - gap;
+        const qint64 end = lead + expected_.samples.size() / expected_.format.frameBytes() - gap;
+        const qint64 now = clock_.nsecsElapsed();
+        const auto before = [&](qint64 moment) {
+            return now - (frames - moment) * 1'000'000'000 / expected_.format.sampleRate;
+        };
         if (!firstToneSounded_ && frames > lead)
-            firstToneSounded_ = clock_.nsecsElapsed();
-        if (!lastToneSounded_ && frames >= lead + end)
-            lastToneSounded_ = clock_.nsecsElapsed();
+            firstToneSounded_ = before(lead);
+        if (!lastToneSounded_ && frames >= end)
+            lastToneSounded_ = before(end);
     }
 
     void printAndGoOn() {
