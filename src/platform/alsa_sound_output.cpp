@@ -265,13 +265,13 @@ AlsaSoundOutput::AlsaSoundOutput(QString device, std::chrono::milliseconds stall
 }
 
 AlsaSoundOutput::~AlsaSoundOutput() {
-    if (!stream_)
-        return;
-    std::unique_lock lock(stream_->mutex);
-    stream_->stopping = true;
-    // At the program's end the device is closed properly, unless the sound server hangs.
-    stream_->endedChanged.wait_for(lock, std::chrono::seconds(1),
-                                   [this] { return stream_->ended; });
+    release();
+    // At the program's end every device is closed properly, unless a sound server hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (const std::shared_ptr<Stream> &stream : std::as_const(leaving_)) {
+        std::unique_lock lock(stream->mutex);
+        stream->endedChanged.wait_until(lock, deadline, [&] { return stream->ended; });
+    }
 }
 
 void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds wake) {
@@ -311,12 +311,17 @@ void AlsaSoundOutput::stop() {
 
 void AlsaSoundOutput::release() {
     lookTimer_.stop();
+    std::erase_if(leaving_, [](const std::shared_ptr<Stream> &stream) {
+        const std::lock_guard lock(stream->mutex);
+        return stream->ended;
+    });
     if (!stream_)
         return;
     {
         const std::lock_guard lock(stream_->mutex);
         stream_->stopping = true;
     }
+    leaving_.push_back(std::move(stream_));
     stream_.reset();
 }
 

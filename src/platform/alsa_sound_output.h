@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace tarvik {
 
@@ -38,6 +39,8 @@ class AlsaSoundOutput : public SoundOutput {
     QString device_;
     std::chrono::milliseconds stallMargin_;
     std::shared_ptr<Stream> stream_;
+    // Streams told to stop whose thread may not have closed the device yet.
+    std::vector<std::shared_ptr<Stream>> leaving_;
     SoundFormat format_;
     qint64 wakeFrames_ = 0;
     QTimer lookTimer_;
