@@ -267,8 +267,9 @@ void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds() {
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<bool>("openFails");
+    QTest::addColumn<int>("failingStep"); // 0 none, 1 the opening, 2 raising RTS
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reason");
 
     const QStringList sound{"sound start 11025 Hz, wake 100 ms", "sound running"};
@@ -276,63 +277,41 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data(
                             "sound drained"};
     // A character without a clip is shown, reported, and nothing of the sequence sounds: a
     // shorter code is a different command.
-    QTest::newRow("no DTMF character")
-        << "e" << false << QStringList{"codesend ", "codesend e", "repaint", "report"}
-        << "Tonclip 100 nicht vorhanden";
+    QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"report"} << "e"
+                                       << "Tonclip 100 nicht vorhanden";
     QTest::newRow("port cannot be opened")
-        << "*" << true
-        << QStringList{"codesend ", "open COM1 9600 none failed", "report"} + sound + tones
+        << "*" << 1 << QStringList{"open COM1 9600 none failed", "report"} + sound + tones << "*01"
         << "/dev/ttyUSB0: busy";
-    // A line without RTS (a pseudo-terminal) refuses to raise it.
+    // A line without RTS, as a pseudo-terminal's.
     QTest::newRow("RTS cannot be raised")
-        << "*" << false
-        << QStringList{"codesend ", "open COM1 9600 none", "dtr down"} + sound +
-               QStringList{"rts up", "rts down", "close", "report"} + tones
+        << "*" << 2
+        << QStringList{"open COM1 9600 none", "dtr down"} + sound +
+               QStringList{"rts up failed", "rts down failed", "close", "report"} + tones
+        << "*01"
         << "no modem lines";
 }
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QFETCH(QString, start);
-    QFETCH(bool, openFails);
+    QFETCH(int, failingStep);
     QFETCH(QStringList, events);
+    QFETCH(QString, shown);
     QFETCH(QString, reason);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.controls.setStart(start);
+    if (failingStep == 1)
+        rig.port.openFailure = Failure(error::PortInUse, reason);
+    if (failingStep == 2)
+        rig.port.rtsFailure = Failure(error::DeviceIo, reason);
 
-    // A port whose RTS cannot be set, as a pseudo-terminal's: it records the request, then
-    // refuses it.
-    class NoModemLines : public RecordingSerialPort {
-      public:
-        using RecordingSerialPort::RecordingSerialPort;
-        void setRts(bool high) override {
-            RecordingSerialPort::setRts(high);
-            throw Failure(error::DeviceIo, QStringLiteral("no modem lines"));
-        }
-    };
-    QStringList log;
-    RecordingSoundOutput sound(&log);
-    NoModemLines noModemLines(&log);
-    RecordingSerialPort plainPort(&log);
-    RecordingSerialPort &port =
-        QTest::currentDataTag() == QLatin1String("RTS cannot be raised") ? noModemLines : plainPort;
-    if (openFails)
-        port.openFailure = Failure(error::PortInUse, QStringLiteral("/dev/ttyUSB0: busy"));
-    RecordingPrompts prompts(&log);
-    FakeControls controls(log);
-    controls.ptt = true;
-    controls.setStart(start);
-    Player player(sound, port, prompts);
-    QSignalSpy finished(&player, &Player::finished);
+    rig.play();
+    QVERIFY(rig.waitForEnd());
 
-    player.waveausgabe(QStringLiteral("11"), controls);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
-
-    log.removeAll(QStringLiteral("repaint"));
-    if (start == QLatin1String("*"))
-        log.removeAll(QStringLiteral("codesend *01"));
-    else
-        log.insert(log.indexOf("codesend e") + 1, QStringLiteral("repaint"));
-    QCOMPARE(log, events);
-    QCOMPARE(prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
-    QVERIFY(!port.isOpen());
+    QCOMPARE(rig.seams(), events);
+    QCOMPARE(rig.controls.codesend, shown);
+    QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
+    QVERIFY(!rig.port.isOpen());
 }
 
 void PlayerTest::stopEndsAtOnceWithoutReport_data() {
