@@ -15,7 +15,11 @@
 #include "platform/testing/recording_sound_output.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 using namespace tarvik;
 using tarvik::testing::RecordingPrompts;
@@ -47,19 +51,12 @@ struct Recorded {
     RecordingPrompts prompts;
     QByteArray output;
 
-    Player::Wait wait() {
-        return [this](std::chrono::milliseconds gap) {
-            events.append(QStringLiteral("wait %1").arg(gap.count()));
-        };
-    }
-
     int play(const QStringList &arguments, const QString &folder) {
         CtlSeams seams{.linkPort = linkPort,
                        .pttPort = pttPort,
                        .sound = sound,
                        .prompts = prompts,
                        .output = [this](const QByteArray &bytes) { output += bytes; },
-                       .wait = wait(),
                        .workingFolder = folder};
         return runCtl(QStringList{"play"} + arguments, seams);
     }
@@ -75,6 +72,8 @@ class CtlPlayTest : public QObject {
     void playsAsThePanel();
     void failures_data();
     void failures();
+    void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
+    void aSignalStopsTheSequenceAndReleasesTheTransmitter();
 };
 
 void CtlPlayTest::playsAsThePanel_data() {
@@ -153,10 +152,14 @@ void CtlPlayTest::playsAsThePanel() {
         panel.setHighspeedValue(highspeed);
     if (pause > 0)
         panel.setPauseValue(pause);
-    Player player(panelRun.sound, panelRun.pttPort, panelRun.prompts, panelRun.wait());
+    Player player(panelRun.sound, panelRun.pttPort, panelRun.prompts);
+    QSignalSpy finished(&player, &Player::finished);
     for (const QString &code : arguments)
-        if (code.size() == 2)
+        if (code.size() == 2) {
+            const qsizetype before = finished.size();
             player.waveausgabe(code, panel);
+            QTRY_COMPARE(finished.size(), before + 1);
+        }
     QCOMPARE(panelRun.prompts.log, QStringList());
 
     Recorded ctlRun;
@@ -178,10 +181,6 @@ void CtlPlayTest::failures_data() {
     QTest::addColumn<QStringList>("events");
 
     const QByteArray keyed = codeFile("0", "1", "1", "COM1");
-    // "#11111" with pause 1.
-    QStringList tones{"play 116", "wait 20"};
-    for (int i = 0; i < 5; ++i)
-        tones += QStringList{"play 101", "wait 20"};
     QTest::newRow("pause the panel does not take")
         << codeFile("0", "11", "1", "COM1") << QStringList{"11"} << false << false << 5
         << "Fehler im Modul Form-Load 380\npause nimmt den Wert 11 nicht an (1 bis 10)" << 1
@@ -197,12 +196,17 @@ void CtlPlayTest::failures_data() {
     QTest::newRow("pause out of range")
         << QByteArray() << QStringList{"--pause", "0", "11"} << false << false << 2
         << "tarvik16-ctl: --pause erwartet" << 1 << QStringList{};
-    // The panel plays the tones of a run whose keying failed; the codes behind it are not played.
+    // The panel plays the tones of a run whose keying failed, after one report; the codes
+    // behind it are not played.
     QTest::newRow("port held") << keyed << QStringList{"11", "12"} << true << false << 3
                                << "Fehler im Modul WAVE-Ausgabe\n"
-                               << 3
-                               << QStringList{"open COM1 9600 none failed", "rts up failed"} +
-                                      tones + QStringList{"rts down failed"};
+                               << 1
+                               << QStringList{"open COM1 9600 none failed",
+                                              "sound start 11025 Hz, wake 100 ms",
+                                              "sound running",
+                                              "sound write 20835",
+                                              "sound finish",
+                                              "sound drained"};
     QTest::newRow("sound fails") << keyed << QStringList{"11", "12"} << false << true << 1
                                  << "Fehler im Modul WAVE-Ausgabe\n"
                                  << 1 << QStringList{};
@@ -225,20 +229,50 @@ void CtlPlayTest::failures() {
     if (portFails)
         run.pttPort.openFailure = Failure(error::PortInUse, "held");
     if (soundFails)
-        run.sound.failCall(1, Failure(error::DeviceIo, "busy"));
+        run.sound.failAt = RecordingSoundOutput::FailAt::Opening;
 
     QCOMPARE(run.play(arguments, folder.root()), status);
     QCOMPARE(run.prompts.messages.size(), reports);
     QVERIFY2(run.prompts.messages[0].text.startsWith(report),
              qPrintable(run.prompts.messages[0].text));
     if (soundFails) {
-        // One run only, keyed and released, though its first tone failed.
+        // One run only, released without RTS ever rising, since the output never ran; nothing
+        // sounded, so nothing is printed.
         QCOMPARE(run.events.first(), QStringLiteral("open COM1 9600 none"));
+        QVERIFY(!run.events.contains(QStringLiteral("rts up")));
         QCOMPARE(run.events.last(), QStringLiteral("close"));
-        QCOMPARE(run.output, QByteArray("#11111\n"));
+        QCOMPARE(run.output, QByteArray());
     } else {
         QCOMPARE(run.events.join(", "), events.join(", "));
     }
+}
+
+void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// Ending tarvik16-ctl from outside while the transmitter is keyed: the sound stops, RTS falls,
+// the port closes, and the codes behind are not played.
+void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
+    QFETCH(int, signal);
+    WorkingFolder folder;
+    folder.write("DTMF_CODE.INI", codeFile("0", "1", "1", "COM1"));
+    Recorded run;
+    run.sound.held = true;
+    QTimer::singleShot(0, [&] {
+        run.sound.run();
+        std::raise(signal);
+    });
+
+    QCOMPARE(run.play({"11", "12"}, folder.root()), 130);
+    QCOMPARE(run.events.count(QStringLiteral("sound start 11025 Hz, wake 100 ms")), 1);
+    const qsizetype up = run.events.indexOf(QStringLiteral("rts up"));
+    QVERIFY2(up >= 0, qPrintable(run.events.join(", ")));
+    QCOMPARE(run.events.mid(run.events.size() - 3),
+             (QStringList{"sound stop", "rts down", "close"}));
+    QCOMPARE(run.prompts.messages.size(), 0);
 }
 
 QTEST_MAIN(CtlPlayTest)

@@ -1,26 +1,31 @@
+#include "sound_pieces.h"
+
 #include "panel/player.h"
 #include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
+#include <memory>
 
 using namespace tarvik;
 using namespace tarvik::testing;
+using FailAt = RecordingSoundOutput::FailAt;
 
 namespace {
 
-// The panel's controls as plain values. Every change of `codesend` and every repaint is logged
-// into the shared event log; onRepaint lets a test change the controls between characters.
+// The panel's controls as plain values; every change of `codesend` and every repaint goes
+// into the shared event log.
 class FakeControls : public PlayerControls {
   public:
     explicit FakeControls(QStringList &events) : events_(events) {
         entries_.startCharacter = QStringLiteral("*");
-        entries_.accessCodes = {QStringLiteral("0"), QString(), QString(),
-                                QString(),           QString(), QString()};
+        entries_.accessCodes = {QStringLiteral("0"), QStringLiteral("1111"),
+                                QString(),           QString(),
+                                QString(),           QString()};
     }
 
     bool pttTicked() const override { return ptt; }
@@ -33,11 +38,7 @@ class FakeControls : public PlayerControls {
         codesend = text;
         events_.append(QStringLiteral("codesend ") + text);
     }
-    void repaint() override {
-        events_.append(QStringLiteral("repaint"));
-        if (onRepaint)
-            onRepaint(*this);
-    }
+    void repaint() override { events_.append(QStringLiteral("repaint")); }
 
     void setStart(const QString &start) { entries_.startCharacter = start; }
 
@@ -46,38 +47,53 @@ class FakeControls : public PlayerControls {
     bool highspeed = false;
     int pause = 1;
     QString codesend = QStringLiteral("old");
-    std::function<void(FakeControls &)> onRepaint;
 
   private:
     QStringList &events_;
     PanelEntries entries_;
 };
 
-// One panel with all seams sharing one event log.
+// One player with all seams sharing one event log.
 struct Rig {
     QStringList events;
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
-    RecordingPrompts prompts;
+    RecordingPrompts prompts{&events};
     FakeControls controls{events};
-    Player player{sound, port, prompts, [this](std::chrono::milliseconds gap) {
-                      events.append(QStringLiteral("gap %1").arg(gap.count()));
-                  }};
+    Player player{sound, port, prompts};
+    QSignalSpy finished{&player, &Player::finished};
+
+    void play(const QString &code = QStringLiteral("11")) { player.waveausgabe(code, controls); }
+    bool waitForEnd() {
+        return finished.count() == 1 || (finished.wait(10000) && finished.count() == 1);
+    }
+    // The events that are not the display's.
+    QStringList seams() const {
+        QStringList kept;
+        for (const QString &e : events)
+            if (!e.startsWith(QLatin1String("codesend")) && e != QLatin1String("repaint"))
+                kept.append(e);
+        return kept;
+    }
+    QStringList pieces() const { return soundPieces(sound.written); }
 };
 
 const QString kModule = QStringLiteral("Fehler im Modul WAVE-Ausgabe");
+const QString kLead = QStringLiteral("silence 149.9 ms");
+const QString kGap1 = QStringLiteral("silence 40.0 ms");
 
-// The events of one character of the sequence "*01" at pause 1, normal tones.
-QStringList character(const QString &shown, int clip) {
-    return {QStringLiteral("codesend ") + shown, QStringLiteral("repaint"),
-            QStringLiteral("play %1").arg(clip), QStringLiteral("gap 20")};
-}
+// "*01" at pause 1 with normal tones: lead, then each tone with its gap.
+const QStringList kStar01 = {kLead, "115", kGap1, "110", kGap1, "101", kGap1};
+const qint64 kStar01Frames = 1653 + 3 * (2756 + 441);
 
-QStringList firstLines(const QStringList &texts) {
-    QStringList lines;
-    for (const QString &text : texts)
-        lines.append(text.section(QLatin1Char('\n'), 0, 0));
-    return lines;
+QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
+    return {QStringLiteral("open %1 9600 none").arg(port),
+            "dtr down",
+            "sound start 11025 Hz, wake 100 ms",
+            "sound running",
+            "rts up",
+            QStringLiteral("sound write %1").arg(kStar01Frames),
+            "sound finish"};
 }
 
 } // namespace
@@ -89,11 +105,17 @@ class PlayerTest : public QObject {
     void keyedRunInOrder_data();
     void keyedRunInOrder();
     void withoutPttNoPortIsTouched();
-    void highspeedAndPauseAreReadPerCharacter();
-    void portThatFailsToOpenIsReportedAndTonesStillPlay();
-    void failedCharacterIsReportedAndTheRunGoesOn_data();
-    void failedCharacterIsReportedAndTheRunGoesOn();
-    void transmitterIsReleasedWhateverHappensDuringTheRun();
+    void gapsAreExactSilenceOfFortyMillisecondsAStep_data();
+    void gapsAreExactSilenceOfFortyMillisecondsAStep();
+    void eachCharacterShowsAsItsToneStarts();
+    void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data();
+    void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds();
+    void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data();
+    void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay();
+    void stopEndsAtOnceWithoutReport_data();
+    void stopEndsAtOnceWithoutReport();
+    void nothingStartsASecondSequence();
+    void destroyingThePlayerReleasesTheTransmitter();
 };
 
 void PlayerTest::keyedRunInOrder_data() {
@@ -110,8 +132,6 @@ void PlayerTest::keyedRunInOrder_data() {
                                 << "COM2";
     QTest::newRow("trailing blank") << "COM1 "
                                     << "COM2";
-    QTest::newRow("leading blank") << " COM1"
-                                   << "COM2";
     QTest::newRow("other port") << "COM3"
                                 << "COM2";
 }
@@ -123,122 +143,236 @@ void PlayerTest::keyedRunInOrder() {
     rig.controls.ptt = true;
     rig.controls.port = portText;
 
-    rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
+    rig.play();
+    QVERIFY(rig.player.isPlaying());
+    QVERIFY(rig.waitForEnd());
 
-    const QStringList expected = QStringList{QStringLiteral("open %1 9600 none").arg(keyedPort),
-                                             "dtr down", "rts up", "codesend "} +
-                                 character("*", 115) + character("*0", 110) +
-                                 character("*01", 101) + QStringList{"rts down", "close"};
-    QCOMPARE(rig.events, expected);
+    // The stream runs before RTS rises; RTS falls only once the stream has drained.
+    QCOMPARE(rig.seams(),
+             keyedStart(keyedPort) + QStringList({"sound drained", "rts down", "close"}));
+    QCOMPARE(rig.pieces(), kStar01);
     QCOMPARE(rig.controls.codesend, QStringLiteral("*01"));
     QVERIFY(rig.prompts.messages.isEmpty());
     QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.player.isPlaying());
 }
 
 void PlayerTest::withoutPttNoPortIsTouched() {
     Rig rig;
-    rig.controls.ptt = false;
+    rig.play();
+    QVERIFY(rig.waitForEnd());
 
-    rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
-
-    const QStringList expected = QStringList{"codesend "} + character("*", 115) +
-                                 character("*0", 110) + character("*01", 101);
-    QCOMPARE(rig.events, expected);
+    QCOMPARE(rig.seams(), (QStringList{"sound start 11025 Hz, wake 100 ms", "sound running",
+                                       QStringLiteral("sound write %1").arg(kStar01Frames),
+                                       "sound finish", "sound drained"}));
+    QCOMPARE(rig.pieces(), kStar01);
     QCOMPARE(rig.port.opens, 0);
     QVERIFY(rig.prompts.messages.isEmpty());
 }
 
-void PlayerTest::highspeedAndPauseAreReadPerCharacter() {
-    Rig rig;
-    // Before the first character: normal tones, pause 1. Each repaint, i.e. after a character
-    // is shown and before its tone, flips Highspeed and makes the pause longer.
-    rig.controls.onRepaint = [](FakeControls &c) {
-        c.highspeed = !c.highspeed;
-        c.pause = c.pause == 1 ? 10 : c.pause - 3;
-    };
+void PlayerTest::gapsAreExactSilenceOfFortyMillisecondsAStep_data() {
+    QTest::addColumn<bool>("highspeed");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<QStringList>("tones");
+    QTest::addColumn<QString>("gap");
 
-    rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
-
-    QCOMPARE(rig.sound.playedClips, (QList<int>{215, 110, 201}));
-    QCOMPARE(rig.events.filter(QStringLiteral("gap")),
-             (QStringList{"gap 200", "gap 140", "gap 80"}));
+    // "22" sends "*", the code 1111, "2": four repeated digits, each a tone of its own.
+    QTest::newRow("normal, pause 1")
+        << false << 1 << QStringList{"115", "101", "101", "101", "101", "102"} << "silence 40.0 ms";
+    QTest::newRow("Highspeed, pause 1")
+        << true << 1 << QStringList{"215", "201", "201", "201", "201", "202"} << "silence 40.0 ms";
+    QTest::newRow("normal, pause 10")
+        << false << 10 << QStringList{"115", "101", "101", "101", "101", "102"}
+        << "silence 400.0 ms";
+    QTest::newRow("Highspeed, pause 7")
+        << true << 7 << QStringList{"215", "201", "201", "201", "201", "202"} << "silence 280.0 ms";
 }
 
-void PlayerTest::portThatFailsToOpenIsReportedAndTonesStillPlay() {
+void PlayerTest::gapsAreExactSilenceOfFortyMillisecondsAStep() {
+    QFETCH(bool, highspeed);
+    QFETCH(int, pause);
+    QFETCH(QStringList, tones);
+    QFETCH(QString, gap);
+    Rig rig;
+    rig.controls.highspeed = highspeed;
+    rig.controls.pause = pause;
+
+    rig.play(QStringLiteral("22"));
+    QVERIFY(rig.waitForEnd());
+
+    QStringList expected{kLead};
+    for (const QString &tone : tones)
+        expected << tone << gap;
+    QCOMPARE(rig.pieces(), expected);
+    QCOMPARE(rig.controls.codesend, QStringLiteral("*11112"));
+}
+
+void PlayerTest::eachCharacterShowsAsItsToneStarts() {
+    Rig rig;
+    rig.sound.held = true;
+    rig.play();
+    QCOMPARE(rig.controls.codesend, QString());
+
+    rig.sound.run();
+    const qint64 lead = 1653;
+    const qint64 step = 2756 + 441;
+    const QList<std::pair<qint64, QString>> shown = {{lead - 1, ""},
+                                                     {lead, "*"},
+                                                     {lead + step - 1, "*"},
+                                                     {lead + step, "*0"},
+                                                     {lead + 2 * step, "*01"}};
+    for (const auto &[frames, text] : shown) {
+        rig.sound.play(frames);
+        QCOMPARE(rig.controls.codesend, text);
+    }
+    QVERIFY(rig.player.isPlaying());
+    rig.sound.drain();
+    QCOMPARE(rig.finished.count(), 1);
+    // Each new character is shown and at once repainted.
+    QCOMPARE(rig.events.filter(QStringLiteral("codesend *")),
+             (QStringList{"codesend *", "codesend *0", "codesend *01"}));
+    QCOMPARE(rig.events.count(QStringLiteral("repaint")), 3);
+}
+
+void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data() {
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList release{"sound failed", "rts down", "close", "report"};
+    QTest::newRow("stream cannot open")
+        << int(FailAt::Opening)
+        << QStringList{"open COM1 9600 none", "dtr down", "sound start 11025 Hz, wake 100 ms"} +
+               release;
+    QTest::newRow("stream fails while playing") << int(FailAt::Playing) << keyedStart() + release;
+    QTest::newRow("stream fails to drain") << int(FailAt::Draining) << keyedStart() + release;
+}
+
+void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds() {
+    QFETCH(int, failAt);
+    QFETCH(QStringList, events);
     Rig rig;
     rig.controls.ptt = true;
-    rig.port.openFailure = Failure(error::PortInUse, QStringLiteral("/dev/ttyUSB0: busy"));
+    rig.sound.failAt = FailAt(failAt);
+    connect(&rig.player, &Player::finished, [&] { rig.events.append("finished"); });
 
-    rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
+    rig.play();
+    QVERIFY(rig.waitForEnd());
 
-    // The opening, raising and lowering RTS each fail and are reported; nothing stops a tone.
-    const QStringList expected =
-        QStringList{"open COM1 9600 none failed", "rts up failed", "codesend "} +
-        character("*", 115) + character("*0", 110) + character("*01", 101) +
-        QStringList{"rts down failed"};
-    QCOMPARE(rig.events, expected);
-    QCOMPARE(firstLines(rig.prompts.criticalTexts()), QStringList(3, kModule));
-    QVERIFY(rig.prompts.criticalTexts().first().contains(QStringLiteral("/dev/ttyUSB0: busy")));
+    QCOMPARE(rig.seams(), events + QStringList{"finished"});
+    QCOMPARE(rig.prompts.criticalTexts(),
+             QStringList{kModule + "\nTonausgabe default: Eingabe-/Ausgabefehler"});
     QCOMPARE(rig.prompts.messages.first().title, QStringLiteral("Problem"));
+    QVERIFY(!rig.port.isOpen());
 }
 
-void PlayerTest::failedCharacterIsReportedAndTheRunGoesOn_data() {
+void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("failingPlay");
-    QTest::addColumn<QStringList>("firstEvents");
+    QTest::addColumn<int>("failingStep"); // 0 none, 1 the opening, 2 raising RTS
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reason");
 
-    // A character without a clip is shown, reported, and still followed by its gap.
-    QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"codesend e", "repaint", "gap 20"}
+    const QStringList sound{"sound start 11025 Hz, wake 100 ms", "sound running"};
+    const QStringList tones{QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish",
+                            "sound drained"};
+    // A character without a clip is shown, reported, and nothing of the sequence sounds: a
+    // shorter code is a different command.
+    QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"report"} << "e"
                                        << "Tonclip 100 nicht vorhanden";
-    QTest::newRow("lower-case letter") << "a" << 0 << QStringList{"codesend a", "repaint", "gap 20"}
-                                       << "Tonclip 100 nicht vorhanden";
-    QTest::newRow("sound output fails")
-        << "*" << 1 << QStringList{"codesend *", "repaint", "play 115 failed", "gap 20"}
-        << "device busy";
+    QTest::newRow("port cannot be opened")
+        << "*" << 1 << QStringList{"open COM1 9600 none failed", "report"} + sound + tones << "*01"
+        << "/dev/ttyUSB0: busy";
+    // A line without RTS, as a pseudo-terminal's.
+    QTest::newRow("RTS cannot be raised")
+        << "*" << 2
+        << QStringList{"open COM1 9600 none", "dtr down"} + sound +
+               QStringList{"rts up failed", "rts down failed", "close", "report"} + tones
+        << "*01"
+        << "no modem lines";
 }
 
-void PlayerTest::failedCharacterIsReportedAndTheRunGoesOn() {
+void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QFETCH(QString, start);
-    QFETCH(int, failingPlay);
-    QFETCH(QStringList, firstEvents);
+    QFETCH(int, failingStep);
+    QFETCH(QStringList, events);
+    QFETCH(QString, shown);
     QFETCH(QString, reason);
     Rig rig;
     rig.controls.ptt = true;
     rig.controls.setStart(start);
-    if (failingPlay)
-        rig.sound.failCall(failingPlay, Failure(error::DeviceIo, QStringLiteral("device busy")));
+    if (failingStep == 1)
+        rig.port.openFailure = Failure(error::PortInUse, reason);
+    if (failingStep == 2)
+        rig.port.rtsFailure = Failure(error::DeviceIo, reason);
 
-    rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
+    rig.play();
+    QVERIFY(rig.waitForEnd());
 
-    const QString first = start;
-    const QStringList expected =
-        QStringList{"open COM1 9600 none", "dtr down", "rts up", "codesend "} + firstEvents +
-        character(first + "0", 110) + character(first + "01", 101) +
-        QStringList{"rts down", "close"};
-    QCOMPARE(rig.events, expected);
+    QCOMPARE(rig.seams(), events);
+    QCOMPARE(rig.controls.codesend, shown);
     QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
+    QVERIFY(!rig.port.isOpen());
 }
 
-void PlayerTest::transmitterIsReleasedWhateverHappensDuringTheRun() {
-    {
-        // PTT unticked while the run plays: the run that keyed still releases.
-        Rig rig;
-        rig.controls.ptt = true;
-        rig.controls.onRepaint = [](FakeControls &c) { c.ptt = false; };
-        rig.player.waveausgabe(QStringLiteral("11"), rig.controls);
-        QCOMPARE(rig.events.mid(rig.events.size() - 2), (QStringList{"rts down", "close"}));
+void PlayerTest::stopEndsAtOnceWithoutReport_data() {
+    QTest::addColumn<bool>("running");
+    QTest::newRow("while the stream opens") << false;
+    QTest::newRow("in the middle of the sequence") << true;
+}
+
+void PlayerTest::stopEndsAtOnceWithoutReport() {
+    QFETCH(bool, running);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    rig.play();
+    if (running) {
+        rig.sound.run();
+        rig.sound.play(1653 + 3197);
+        QCOMPARE(rig.controls.codesend, QStringLiteral("*0"));
     }
+    const qsizetype before = rig.events.size();
+
+    rig.player.stop();
+
+    // The sound is dropped, then the transmitter released, before stop() returns.
+    QCOMPARE(rig.events.mid(before), (QStringList{"sound stop", "rts down", "close"}));
+    QCOMPARE(rig.finished.count(), 1);
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.prompts.messages.isEmpty());
+    QCOMPARE(rig.controls.codesend, running ? QStringLiteral("*0") : QString());
+    // A second stop does nothing.
+    rig.player.stop();
+    QCOMPARE(rig.finished.count(), 1);
+}
+
+void PlayerTest::nothingStartsASecondSequence() {
+    Rig rig;
+    rig.sound.held = true;
+    rig.play(QStringLiteral("11"));
+    rig.play(QStringLiteral("22"));
+    QCOMPARE(rig.sound.starts, 1);
+    rig.sound.run();
+    rig.sound.drain();
+    QCOMPARE(rig.pieces(), kStar01);
+    QCOMPARE(rig.finished.count(), 1);
+}
+
+void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
+    QStringList events;
+    RecordingSoundOutput sound(&events);
+    sound.held = true;
+    RecordingSerialPort port(&events);
+    RecordingPrompts prompts;
+    FakeControls controls(events);
+    controls.ptt = true;
     {
-        // Something no report can catch escapes the run: RTS falls and the port closes first.
-        Rig rig;
-        rig.controls.ptt = true;
-        Player player(rig.sound, rig.port, rig.prompts, [](std::chrono::milliseconds) { throw 1; });
-        QVERIFY_THROWS_EXCEPTION(int, player.waveausgabe(QStringLiteral("11"), rig.controls));
-        QCOMPARE(rig.events.mid(rig.events.size() - 3),
-                 (QStringList{"play 115", "rts down", "close"}));
-        QVERIFY(!rig.port.isOpen());
+        Player player(sound, port, prompts);
+        player.waveausgabe(QStringLiteral("11"), controls);
+        sound.run();
     }
+    QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "rts down", "close"}));
+    QVERIFY(!port.isOpen());
 }
 
 QTEST_GUILESS_MAIN(PlayerTest)

@@ -11,7 +11,6 @@
 #include <QDir>
 
 #include <cstdio>
-#include <thread>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -32,8 +31,6 @@ int main(int argc, char *argv[]) {
                 std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
                 std::fflush(stdout);
             },
-        // The gap after a tone is a plain sleep, as on the panel.
-        .wait = [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); },
         .workingFolder = QDir::currentPath(),
     };
     return tarvik::runCtl(QCoreApplication::arguments().mid(1), seams);

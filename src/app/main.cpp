@@ -2,6 +2,7 @@
 #include "common/com_ports.h"
 #include "common/data_folder.h"
 #include "panel/code_import_button.h"
+#include "panel/panel_player.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
@@ -11,11 +12,11 @@
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_translations.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <thread>
 
 int main(int argc, char *argv[]) {
     QStringList arguments;
@@ -50,19 +51,25 @@ int main(int argc, char *argv[]) {
     tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
-    // The gap after a tone is a plain sleep: nothing else may happen while a sequence plays.
-    tarvik::Player player(sound, pttPort, prompts,
-                          [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); });
+    tarvik::Player player(sound, pttPort, prompts);
     tarvik::ParameterWindowOpener parameterWindow(prompts);
 
     tarvik::PanelWindow panel(prompts);
     if (options.dataFolder)
         panel.setFilesFolder(tarvik::dataFolder());
     tarvik::loadPanel(panel, prompts);
-    panel.setCommandHandler(
-        [&](const QString &commandCode) { player.waveausgabe(commandCode, panel); });
+    tarvik::connectPlayer(panel, player);
     panel.setParameterOpener([&] { parameterWindow.show(); });
     tarvik::connectCodeImportButton(panel, prompts);
+
+    // Ending the program from outside releases the transmitter before anything closes, as
+    // "Programm beenden" does.
+    const tarvik::TerminationSignals termination([&] {
+        player.stop();
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
+
     panel.centreOnScreen();
     panel.show();
     return QApplication::exec();

@@ -174,7 +174,8 @@ QString ctlHelp(Command command) {
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
            "Rückgabewerte: 0 Erfolg, 1 anderer Fehler, 2 falscher Aufruf,\n"
-           "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei.\n"_s;
+           "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"
+           "130 play durch SIGINT oder SIGTERM beendet.\n"_s;
 }
 
 } // namespace tarvik

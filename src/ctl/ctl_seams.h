@@ -1,6 +1,5 @@
 #pragma once
 
-#include "panel/player.h"
 #include "parameters/reply_wait.h"
 
 #include <QByteArray>
@@ -21,7 +20,6 @@ struct CtlSeams {
     SoundOutput &sound;
     Prompts &prompts;                               // every message, in the program's German texts
     std::function<void(const QByteArray &)> output; // the standard output
-    Player::Wait wait;                              // the gap after a tone
     ReplyWaitTiming timing{};
     QString workingFolder; // where play finds DTMF_CODE.INI
 };

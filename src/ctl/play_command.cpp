@@ -8,6 +8,9 @@
 #include "panel/player.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
+#include "platform/termination_signals.h"
+
+#include <QEventLoop>
 
 using namespace Qt::StringLiterals;
 
@@ -131,10 +134,24 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
     PlainControls controls(settings);
     CountingPrompts prompts(seams.prompts);
     WatchedPort port(seams.pttPort);
-    Player player(seams.sound, port, prompts, seams.wait);
+    Player player(seams.sound, port, prompts);
+    // Ending the program from outside releases the transmitter first, as on the panel.
+    bool stopped = false;
+    const TerminationSignals termination([&] {
+        stopped = true;
+        player.stop();
+    });
     for (const QString &code : arguments.operands) {
+        QEventLoop sequence;
+        QObject::connect(&player, &Player::finished, &sequence, &QEventLoop::quit);
         player.waveausgabe(code, controls);
-        seams.output(controls.sendText().toLocal8Bit() + '\n');
+        if (player.isPlaying())
+            sequence.exec();
+        // What sounded: the whole sequence, or the part before a failure or a stop.
+        if (!controls.sendText().isEmpty())
+            seams.output(controls.sendText().toLocal8Bit() + '\n');
+        if (stopped)
+            return exit_status::Stopped;
         if (prompts.count != 0)
             return port.failed ? exit_status::Port : exit_status::OtherFailure;
     }

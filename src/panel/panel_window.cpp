@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -118,6 +120,9 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     buildSettingsLine();
     buildButtonLine();
     makePanelAccessible(*this);
+    heldDuringSequence_ += {startBox_, highspeed_, pause_, ptt_, port_};
+    for (QLineEdit *box : codeBoxes_)
+        heldDuringSequence_.append(box);
 }
 
 void PanelWindow::buildTopLine() {
@@ -155,6 +160,7 @@ void PanelWindow::buildFunctionGroups() {
         const QRect place = twipsRect(kFrameSpacing * (command.group - 1) + 240,
                                       600 + 480 * (command.row - 1), 1455, height);
         button->setGeometry(place.translated(-frame->pos()));
+        heldDuringSequence_.append(button);
         const QString code = command.code;
         connect(button, &QPushButton::clicked, this, [this, code] {
             if (commandHandler_)
@@ -251,6 +257,7 @@ void PanelWindow::buildButtonLine() {
     QPushButton *import =
         addButton(QStringLiteral("Command62"), QStringLiteral("Code aus Parameterdatei laden"),
                   QStringLiteral("Lädt den Code aus der QZ7xxx.txt-Datei"), 120, 1935);
+    heldDuringSequence_.append(import);
     connect(import, &QPushButton::clicked, this, [this] {
         if (codeImporter_)
             codeImporter_();
@@ -275,10 +282,41 @@ void PanelWindow::buildButtonLine() {
                                   QStringLiteral("Programm beenden."), 10320, 1215);
     // Ends the program at once: windows are asked to close, but one that refuses does not keep
     // the program alive (QCoreApplication::quit would let it).
-    connect(quit, &QPushButton::clicked, this, [] {
+    connect(quit, &QPushButton::clicked, this, [this] {
+        if (sequenceStopper_)
+            sequenceStopper_();
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
+}
+
+void PanelWindow::setSequenceRunning(bool running) {
+    if (running) {
+        if (!enabledBeforeSequence_.isEmpty())
+            return;
+        for (QWidget *widget : std::as_const(heldDuringSequence_)) {
+            enabledBeforeSequence_.append({widget, widget->isEnabled()});
+            widget->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto &[widget, enabled] : std::as_const(enabledBeforeSequence_))
+        widget->setEnabled(enabled);
+    enabledBeforeSequence_.clear();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && sequenceStopper_) {
+        sequenceStopper_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PanelWindow::closeEvent(QCloseEvent *event) {
+    if (sequenceStopper_)
+        sequenceStopper_();
+    QWidget::closeEvent(event);
 }
 
 void PanelWindow::centreOnScreen() {

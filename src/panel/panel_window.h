@@ -4,6 +4,8 @@
 #include "panel/button_labels.h"
 #include "panel/player.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <array>
@@ -36,6 +38,12 @@ class PanelWindow : public QWidget, public PlayerControls {
     void setParameterOpener(Action opener) { parameterOpener_ = std::move(opener); }
     // Click of `Command62`: takes the codes from a parameter file.
     void setCodeImporter(Action importer) { codeImporter_ = std::move(importer); }
+    // Escape, closing the panel and "Programm beenden": stops a running sequence first.
+    void setSequenceStopper(Action stopper) { sequenceStopper_ = std::move(stopper); }
+
+    // While a sequence plays, the command buttons, the code import and the settings the
+    // player reads are disabled; afterwards each is as it was before.
+    void setSequenceRunning(bool running);
 
     void centreOnScreen();
 
@@ -76,6 +84,10 @@ class PanelWindow : public QWidget, public PlayerControls {
     void setSendText(const QString &text) override;
     void repaint() override;
 
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
   private:
     void buildTopLine();
     void buildFunctionGroups();
@@ -91,6 +103,7 @@ class PanelWindow : public QWidget, public PlayerControls {
     Action parameterOpener_;
     Action codeImporter_;
     QString filesFolder_;
+    Action sequenceStopper_;
 
     std::array<QLineEdit *, 6> codeBoxes_{};
     std::array<CaptionButton *, 6> outputButtons_{};
@@ -101,6 +114,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     QCheckBox *ptt_ = nullptr;
     QComboBox *port_ = nullptr;
     QPushButton *hideButton_ = nullptr;
+    QList<QWidget *> heldDuringSequence_;
+    QList<QPair<QWidget *, bool>> enabledBeforeSequence_;
 };
 
 } // namespace tarvik

@@ -1,82 +1,176 @@
 #include "panel/player.h"
 
 #include "common/error_trap.h"
-#include "panel/dtmf_keys.h"
-#include "panel/tone_clips.h"
+#include "panel/sequence_sound.h"
+#include "platform/failure.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
-Player::Player(SoundOutput &sound, SerialPort &port, Prompts &prompts, Wait wait)
-    : sound_(sound), port_(port), prompts_(prompts), wait_(std::move(wait)) {}
+namespace {
+
+void report(Prompts &prompts, const Failure &failure) {
+    ErrorTrap(prompts, QStringLiteral("Fehler im Modul WAVE-Ausgabe"), false).report(failure);
+}
+
+} // namespace
+
+Player::Player(SoundOutput &sound, SerialPort &port, Prompts &prompts, QObject *parent)
+    : QObject(parent), sound_(sound), port_(port), prompts_(prompts) {
+    connect(&sound_, &SoundOutput::running, this, &Player::onRunning);
+    connect(&sound_, &SoundOutput::played, this, &Player::onPlayed);
+    connect(&sound_, &SoundOutput::drained, this, &Player::onDrained);
+    connect(&sound_, &SoundOutput::failed, this, &Player::onFailed);
+}
+
+Player::~Player() {
+    // Whatever ends the player, the transmitter does not stay keyed.
+    if (isPlaying()) {
+        sound_.stop();
+        releasePort();
+    }
+}
 
 void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
-    ErrorTrap trap(prompts_, QStringLiteral("Fehler im Modul WAVE-Ausgabe"), false);
+    if (isPlaying())
+        return;
+    controls_ = &controls;
+    sequence_ = composeSequence(mbefehle, controls.entries());
+    controls.setSendText(QString());
+    shown_ = 0;
 
-    // Whether this run keys is decided once: a run that raised RTS always lowers it again.
-    const bool keyed = controls.pttTicked();
-    if (keyed) {
+    const SequenceSound sound =
+        sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue());
+    if (sound.failure) {
+        // Nothing is played of a sequence that cannot be played whole: a shorter code is a
+        // different command. The character at fault is the last one shown.
+        showUpTo(sound.toneStarts.size() + 1);
+        end(sound.failure);
+        return;
+    }
+    if (sequence_.isEmpty()) {
+        end(std::nullopt);
+        return;
+    }
+    leadFrames_ = sound.format.framesIn(kPttLead);
+    samples_ = sound.format.silence(leadFrames_) + sound.samples;
+    toneStarts_ = sound.toneStarts;
+
+    if (controls.pttTicked()) {
         const QString portName = controls.portText() == QLatin1String("COM1")
                                      ? QStringLiteral("COM1")
                                      : QStringLiteral("COM2");
-        // Without flow control RTS is ours alone. DTR is held low at once, as part of the
-        // opening, so that an interface keyed by DTR is not keyed, and a port that cannot be
-        // opened costs one report for the opening, not two.
-        trap.step([&] {
+        // Without flow control RTS is ours alone. DTR is held low at once, so that an
+        // interface keyed by DTR is not keyed.
+        try {
             port_.open(portName, PortSettings::pttKeying());
+            portOpen_ = true;
             port_.setDtr(false);
-        });
-        trap.step([&] { port_.setRts(true); });
+        } catch (const Failure &failure) {
+            keyingFailed(failure);
+            if (!isPlaying())
+                return;
+        }
     }
-
-    try {
-        playSequence(trap, mbefehle, controls);
-    } catch (...) {
-        // Nothing of a run escapes the trap but a failure of the report itself; even then the
-        // transmitter must not stay keyed.
-        if (keyed)
-            releaseQuietly();
-        throw;
-    }
-
-    if (keyed) {
-        trap.step([&] { port_.setRts(false); });
-        trap.step([&] { port_.close(); });
-    }
+    soundRunning_ = true;
+    sound_.start(sound.format, kWake);
 }
 
-void Player::playSequence(ErrorTrap &trap, const QString &mbefehle, PlayerControls &controls) {
-    QString sequence;
-    trap.step([&] { sequence = composeSequence(mbefehle, controls.entries()); });
-    trap.step([&] { controls.setSendText(QString()); });
-
-    for (const QChar character : std::as_const(sequence)) {
-        trap.step([&] { controls.setSendText(controls.sendText() + character); });
-        trap.step([&] { controls.repaint(); });
-
-        // A character that is no DTMF character has key index 0, and no clip has the number
-        // that gives; its load fails like that of any missing clip.
-        int number = kNormalClipBase + keyIndex(character);
-        if (controls.highspeedTicked())
-            number += kHighspeedClipBase - kNormalClipBase;
-        QByteArray clip;
-        if (trap.step([&] { clip = toneClip(number); }))
-            trap.step([&] { sound_.play(clip); });
-
-        trap.step([&] { wait_(kGapStep * controls.pauseValue()); });
+void Player::onRunning() {
+    if (!isPlaying())
+        return;
+    if (portOpen_) {
+        try {
+            port_.setRts(true);
+        } catch (const Failure &failure) {
+            keyingFailed(failure);
+            if (!isPlaying())
+                return;
+        }
     }
+    sound_.write(samples_);
+    sound_.finish();
 }
 
-void Player::releaseQuietly() noexcept {
-    try {
-        port_.setRts(false);
-    } catch (...) {
-    }
-    try {
-        port_.close();
-    } catch (...) {
-    }
+void Player::onPlayed(qint64 frames) {
+    if (!isPlaying())
+        return;
+    const auto started =
+        std::upper_bound(toneStarts_.cbegin(), toneStarts_.cend(), frames - leadFrames_);
+    showUpTo(started - toneStarts_.cbegin());
+}
+
+void Player::onDrained() {
+    if (!isPlaying())
+        return;
+    soundRunning_ = false;
+    showUpTo(sequence_.size());
+    end(releasePort());
+}
+
+void Player::onFailed(const Failure &failure) {
+    if (!isPlaying())
+        return;
+    soundRunning_ = false;
+    releasePort();
+    end(failure);
+}
+
+void Player::stop() {
+    if (!isPlaying())
+        return;
+    if (soundRunning_)
+        sound_.stop();
+    soundRunning_ = false;
+    releasePort();
+    end(std::nullopt);
+}
+
+// The transmitter cannot be keyed: the port is given up, and the tones still play.
+void Player::keyingFailed(const Failure &failure) {
+    releasePort();
+    report(prompts_, failure);
+}
+
+std::optional<Failure> Player::releasePort() noexcept {
+    if (!portOpen_)
+        return std::nullopt;
+    portOpen_ = false;
+    std::optional<Failure> first;
+    const auto attempt = [&](auto &&step) {
+        try {
+            step();
+        } catch (const Failure &failure) {
+            if (!first)
+                first = failure;
+        } catch (...) {
+            if (!first)
+                first = Failure(error::Internal);
+        }
+    };
+    attempt([this] { port_.setRts(false); });
+    attempt([this] { port_.close(); });
+    return first;
+}
+
+// The report comes after the transmitter has been released, and the end only after the report.
+void Player::end(const std::optional<Failure> &failure) {
+    controls_ = nullptr;
+    if (failure)
+        report(prompts_, *failure);
+    emit finished();
+}
+
+void Player::showUpTo(qsizetype characters) {
+    characters = std::min(characters, sequence_.size());
+    if (characters <= shown_)
+        return;
+    shown_ = characters;
+    controls_->setSendText(sequence_.left(shown_));
+    controls_->repaint();
 }
 
 } // namespace tarvik

@@ -1,12 +1,16 @@
-// Plays command sequences through the panel's player and the real sound output, without PTT:
-//   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D] CODE...
-// For each command code it prints one line: the sequence shown, the measured length of the run
-// and its ideal length (tones plus gaps), both in milliseconds. Failures go to stderr and make
-// the exit status 1.
+// Plays command sequences through the panel's player and the real sound output:
+//   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D]
+//                 [--ptt] CODE...
+// No transmitter is keyed: with --ptt the player keys a stand-in port that only notes when RTS
+// rises and falls. For each command code it prints one tab-separated line:
+//   sequence shown, run (click to the end, with --ptt to RTS down), ideal (tones and gaps),
+//   PTT lead (RTS up to the first tone sounding), tail (the last tone's end to RTS down)
+// in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
+// position the output reports, counted back to the tone's first or last sample. Failures go
+// to stderr and make the exit status 1.
 
-#include "panel/dtmf_keys.h"
 #include "panel/player.h"
-#include "panel/tone_clips.h"
+#include "panel/sequence_sound.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
@@ -18,7 +22,7 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <thread>
+#include <optional>
 
 using namespace tarvik;
 
@@ -40,28 +44,32 @@ class StderrPrompts : public Prompts {
     int reports = 0;
 };
 
-// PTT is never ticked here, so the player never asks for the port.
-class NoSerialPort : public SerialPort {
+// A port that keys nothing and notes, on the run's clock, when RTS rose and fell.
+class StandInPort : public SerialPort {
   public:
-    void open(const QString &, const PortSettings &) override { unused(); }
-    bool isOpen() const override { return false; }
-    void setRts(bool) override { unused(); }
-    void setDtr(bool) override { unused(); }
-    void write(const QByteArray &) override { unused(); }
-    QByteArray readAll() override { unused(); }
-    void clearInput() override { unused(); }
-    bool waitForInput(int) override { unused(); }
-    void close() override {}
+    explicit StandInPort(const QElapsedTimer &clock) : clock_(clock) {}
+
+    void open(const QString &, const PortSettings &) override { open_ = true; }
+    bool isOpen() const override { return open_; }
+    void setRts(bool high) override { (high ? rtsUp : rtsDown) = clock_.nsecsElapsed(); }
+    void setDtr(bool) override {}
+    void write(const QByteArray &) override {}
+    QByteArray readAll() override { return {}; }
+    void clearInput() override {}
+    bool waitForInput(int) override { return false; }
+    void close() override { open_ = false; }
+
+    std::optional<qint64> rtsUp;
+    std::optional<qint64> rtsDown;
 
   private:
-    [[noreturn]] static void unused() {
-        throw Failure(error::PortNotOpen, QStringLiteral("tarvik16-play keys no transmitter"));
-    }
+    const QElapsedTimer &clock_;
+    bool open_ = false;
 };
 
 class Controls : public PlayerControls {
   public:
-    bool pttTicked() const override { return false; }
+    bool pttTicked() const override { return ptt; }
     QString portText() const override { return QStringLiteral("COM1"); }
     bool highspeedTicked() const override { return highspeed; }
     int pauseValue() const override { return pause; }
@@ -70,24 +78,90 @@ class Controls : public PlayerControls {
     void setSendText(const QString &text) override { codesend = text; }
     void repaint() override {}
 
+    bool ptt = false;
     bool highspeed = false;
     int pause = 1;
     PanelEntries panelEntries;
     QString codesend;
 };
 
-// Tones and gaps of the sequence as the clips and the pause define them.
-double idealMilliseconds(const QString &sequence, const Controls &controls) {
-    const int base = controls.highspeed ? kHighspeedClipBase : kNormalClipBase;
-    double ms = 0;
-    for (QChar c : sequence) {
-        const int key = keyIndex(c);
-        if (key > 0)
-            ms += 1000.0 * toneClipSamples(base + key) / kClipSampleRate;
-        ms += double(Player::kGapStep.count()) * controls.pause;
-    }
-    return ms;
+QString milliseconds(double ms) {
+    return QString::number(ms, 'f', 1);
 }
+
+// Plays the codes one after the other, each when the one before has ended.
+class Run {
+  public:
+    Run(AlsaSoundOutput &sound, Controls &controls, QStringList codes, StderrPrompts &prompts)
+        : output_(sound), controls_(controls), codes_(std::move(codes)), port_(clock_),
+          player_(sound, port_, prompts) {
+        QObject::connect(&output_, &SoundOutput::played, &player_,
+                         [this](qint64 frames) { notePlayed(frames); });
+        QObject::connect(&player_, &Player::finished, &player_, [this] { printAndGoOn(); });
+    }
+
+    void next() {
+        if (codes_.isEmpty()) {
+            QCoreApplication::quit();
+            return;
+        }
+        port_.rtsUp.reset();
+        port_.rtsDown.reset();
+        firstToneSounded_.reset();
+        lastToneSounded_.reset();
+        controls_.codesend.clear();
+        const QString code = codes_.takeFirst();
+        expected_ = sequenceSound(composeSequence(code, controls_.entries()), controls_.highspeed,
+                                  controls_.pause);
+        clock_.start();
+        player_.waveausgabe(code, controls_);
+    }
+
+  private:
+    // When the first tone began and the last one ended: a report that finds a moment passed
+    // counts back from how far the output has played since.
+    void notePlayed(qint64 frames) {
+        if (expected_.toneStarts.isEmpty())
+            return;
+        const qint64 lead = expected_.format.framesIn(Player::kPttLead);
+        const qint64 gap = expected_.format.framesIn(kGapStep * controls_.pause);
+        const qint64 end = lead + expected_.samples.size() / expected_.format.frameBytes() - gap;
+        const qint64 now = clock_.nsecsElapsed();
+        const auto before = [&](qint64 moment) {
+            return now - (frames - moment) * 1'000'000'000 / expected_.format.sampleRate;
+        };
+        if (!firstToneSounded_ && frames > lead)
+            firstToneSounded_ = before(lead);
+        if (!lastToneSounded_ && frames >= end)
+            lastToneSounded_ = before(end);
+    }
+
+    void printAndGoOn() {
+        const double run = double(port_.rtsDown.value_or(clock_.nsecsElapsed())) / 1e6;
+        const double ideal = 1000.0 *
+                             double(expected_.samples.size() / expected_.format.frameBytes()) /
+                             expected_.format.sampleRate;
+        QString lead = QStringLiteral("-");
+        QString tail = QStringLiteral("-");
+        if (port_.rtsUp && port_.rtsDown && firstToneSounded_ && lastToneSounded_) {
+            lead = milliseconds(double(*firstToneSounded_ - *port_.rtsUp) / 1e6);
+            tail = milliseconds(double(*port_.rtsDown - *lastToneSounded_) / 1e6);
+        }
+        QTextStream(stdout) << controls_.codesend << '\t' << milliseconds(run) << '\t'
+                            << milliseconds(ideal) << '\t' << lead << '\t' << tail << Qt::endl;
+        next();
+    }
+
+    AlsaSoundOutput &output_;
+    Controls &controls_;
+    QStringList codes_;
+    QElapsedTimer clock_;
+    StandInPort port_;
+    Player player_;
+    SequenceSound expected_;
+    std::optional<qint64> firstToneSounded_;
+    std::optional<qint64> lastToneSounded_;
+};
 
 } // namespace
 
@@ -95,7 +169,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Plays DTMF command sequences on the sound output (no PTT)."));
+        QStringLiteral("Plays DTMF command sequences on the sound output; keys no transmitter."));
     parser.addHelpOption();
     const QCommandLineOption highspeed(QStringLiteral("highspeed"),
                                        QStringLiteral("Short tones (clips 201 to 216)."));
@@ -109,12 +183,16 @@ int main(int argc, char *argv[]) {
         QStringLiteral("c1,...,c6"), QStringLiteral("6272,6273,6275,6277,3681,3683"));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("ALSA device."),
                                     QStringLiteral("D"), QStringLiteral("default"));
-    parser.addOptions({highspeed, pause, start, codes, device});
+    const QCommandLineOption ptt(
+        QStringLiteral("ptt"),
+        QStringLiteral("Key a stand-in port and print the PTT lead and tail."));
+    parser.addOptions({highspeed, pause, start, codes, device, ptt});
     parser.addPositionalArgument(QStringLiteral("CODE"),
                                  QStringLiteral("Command codes such as 11 or \"3*\"."));
     parser.process(app);
 
     Controls controls;
+    controls.ptt = parser.isSet(ptt);
     controls.highspeed = parser.isSet(highspeed);
     bool pauseOk = false;
     controls.pause = parser.value(pause).toInt(&pauseOk);
@@ -129,19 +207,9 @@ int main(int argc, char *argv[]) {
         controls.panelEntries.accessCodes[size_t(i)] = accessCodes[i];
 
     AlsaSoundOutput sound(parser.value(device));
-    NoSerialPort port;
     StderrPrompts prompts;
-    Player player(sound, port, prompts,
-                  [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); });
-
-    QTextStream out(stdout);
-    for (const QString &code : parser.positionalArguments()) {
-        QElapsedTimer timer;
-        timer.start();
-        player.waveausgabe(code, controls);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        out << controls.codesend << '\t' << QString::number(elapsed, 'f', 1) << '\t'
-            << QString::number(idealMilliseconds(controls.codesend, controls), 'f', 1) << Qt::endl;
-    }
+    Run run(sound, controls, parser.positionalArguments(), prompts);
+    run.next();
+    QCoreApplication::exec();
     return prompts.reports == 0 ? 0 : 1;
 }

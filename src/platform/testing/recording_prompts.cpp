@@ -3,6 +3,9 @@
 namespace tarvik::testing {
 
 void RecordingPrompts::message(Icon icon, const QString &title, const QString &text) {
+    if (events_)
+        events_->append(icon == Icon::Critical ? QStringLiteral("report")
+                                               : QStringLiteral("information"));
     messages.append({icon, title, text});
     const QString kind = icon == Icon::Critical  ? QStringLiteral("critical")
                          : icon == Icon::Warning ? QStringLiteral("warning")

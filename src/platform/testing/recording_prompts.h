@@ -9,8 +9,13 @@ namespace tarvik::testing {
 
 // Records every prompt as one line of text and answers input boxes and file dialogs from
 // queues the test fills (empty queue: the operator cancels).
+//
+// When an event log is given, each message box also appends "report" (critical) or
+// "information" to it, so that a test sees where it came among the other seams' events.
 class RecordingPrompts : public Prompts {
   public:
+    explicit RecordingPrompts(QStringList *events = nullptr) : events_(events) {}
+
     struct Message {
         Icon icon;
         QString title;
@@ -36,6 +41,9 @@ class RecordingPrompts : public Prompts {
     // Texts of the critical messages only, in order.
     QStringList criticalTexts() const;
     QStringList informationTexts() const;
+
+  private:
+    QStringList *events_;
 };
 
 } // namespace tarvik::testing

@@ -57,6 +57,10 @@ void RecordingSerialPort::open(const QString &name, const PortSettings &newSetti
 void RecordingSerialPort::setRts(bool high) {
     const QString event = high ? QStringLiteral("rts up") : QStringLiteral("rts down");
     requireOpen(event);
+    if (rtsFailure) {
+        record(event, true);
+        throw *rtsFailure;
+    }
     record(event);
 }
 

@@ -31,6 +31,7 @@ namespace tarvik::testing {
 //
 // Scripting:
 //   openFailure   while set, every open() throws it (port missing, or held by another program)
+//   rtsFailure    while set, every setRts() on the open port throws it (a line without RTS)
 //   input         chunks of received bytes; each waitForInput() moves the next one into the
 //                 receive buffer and returns true; readAll() returns and empties the buffer
 //   inputFailure  when set, a waitForInput() that finds `input` empty throws it (peer gone)
@@ -51,6 +52,7 @@ class RecordingSerialPort : public SerialPort {
     void close() override;
 
     std::optional<Failure> openFailure;
+    std::optional<Failure> rtsFailure;
     QQueue<QByteArray> input;
     std::optional<Failure> inputFailure;
 

@@ -3,39 +3,63 @@
 #include "platform/failure.h"
 #include "platform/sound_output.h"
 
-#include <QList>
 #include <QStringList>
-
-#include <map>
 
 namespace tarvik::testing {
 
-// Records every image it is asked to play instead of sounding it.
+// A sound output that records what it is asked instead of sounding it, and plays as the test
+// says.
 //
-// Each call appends the image to `played` and, when an event log is given, one event:
-// "play 105" for a tone clip (its number), "play ?" for any other image. A call that has been
-// told to fail throws its Failure after recording, with " failed" added to its event.
+// Events (appended to the shared log when one is given):
+//   "sound start 11025 Hz, wake 100 ms"   start(format, wake)
+//   "sound write 5000"                    write(samples), in frames
+//   "sound finish", "sound stop"          finish(), stop() of a stream that has not ended
+//   "sound running", "sound drained", "sound failed"   the signals it gives
+//
+// By default it plays at once, each step from the event loop: running() after start(), and
+// after finish() played() with every frame written and drained(). failAt makes the stream fail
+// instead, with `failure`: Opening in place of running(), Playing after half the frames have
+// sounded, Draining after all of them. With `held` it gives no signal by itself: the test
+// calls run(), play(), drain() and fail().
 class RecordingSoundOutput : public SoundOutput {
   public:
+    enum class FailAt { Never, Opening, Playing, Draining };
+
     // events may be shared with other recording seams so that a test sees the order of all.
     explicit RecordingSoundOutput(QStringList *events = nullptr) : events_(events) {}
 
-    void play(const QByteArray &waveImage) override;
+    void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
+    void write(const QByteArray &samples) override;
+    void finish() override;
+    void stop() override;
 
-    // Calls to fail, by 1-based call number, with what each throws.
-    void failCall(int call, const Failure &failure) { failures_.insert_or_assign(call, failure); }
+    void run();
+    void play(qint64 frames);
+    void drain();
+    void fail();
 
-    // Every image played (failed calls included), in order.
-    QList<QByteArray> played;
-    // The clip number of each image played, 0 for an image that is no tone clip.
-    QList<int> playedClips;
+    FailAt failAt = FailAt::Never;
+    Failure failure{error::DeviceIo, QStringLiteral("Tonausgabe default: Eingabe-/Ausgabefehler")};
+    bool held = false;
+
+    SoundFormat format;
+    // Every sample written since the last start().
+    QByteArray written;
+    int starts = 0;
+    bool active() const { return active_; }
 
   private:
-    QStringList *events_;
-    std::map<int, Failure> failures_;
-};
+    void record(const QString &event);
+    qint64 writtenFrames() const { return written.size() / format.frameBytes(); }
+    // Runs the step from the event loop, unless the stream has ended by then.
+    void later(void (RecordingSoundOutput::*step)());
+    void playHalfAndFail();
+    void playAllAndFail();
+    void playAllAndDrain();
 
-// The number of the tone clip whose image is exactly these bytes, 0 if there is none.
-int toneClipNumberOf(const QByteArray &waveImage);
+    QStringList *events_;
+    bool active_ = false;
+    int generation_ = 0;
+};
 
 } // namespace tarvik::testing

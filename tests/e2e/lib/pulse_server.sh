@@ -10,6 +10,7 @@
 #   pulse_record_size             bytes recorded so far (always whole samples)
 #   pulse_record_slice FROM TO    the recorded bytes from offset FROM up to offset TO
 #   pulse_record_stop             stops the recorder
+#   pulse_server_continue         wakes the server if a test stopped it (SIGSTOP)
 #   pulse_server_stop             stops recorder and server and removes the temporary folder
 #
 # The caller should `trap pulse_server_stop EXIT`. Processes are stopped by their own ids.
@@ -95,6 +96,10 @@ pulse_stop_pid() {
 pulse_record_stop() {
   pulse_stop_pid "$PULSE_RECORD_PID"
   PULSE_RECORD_PID=
+}
+
+pulse_server_continue() {
+  [ -n "$PULSE_PID" ] && kill -CONT "$PULSE_PID" 2>/dev/null || true
 }
 
 pulse_server_stop() {

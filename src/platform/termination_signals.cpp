@@ -1,0 +1,55 @@
+#include "platform/termination_signals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tarvik {
+namespace {
+
+// The signal handler writes one byte into the first socket; the event loop reads the second.
+int sockets[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(sockets[0], &byte, 1);
+}
+
+void setHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> handler, QObject *parent)
+    : QObject(parent), handler_(std::move(handler)) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return;
+    notifier_ = new QSocketNotifier(sockets[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(sockets[1], &byte, 1);
+        if (handler_)
+            handler_();
+    });
+    setHandler(onSignal);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (!notifier_)
+        return;
+    setHandler(SIG_DFL);
+    delete notifier_;
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+    sockets[0] = sockets[1] = -1;
+}
+
+} // namespace tarvik
