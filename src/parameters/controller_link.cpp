@@ -113,7 +113,12 @@ void ControllerLink::queryVersion() {
     const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
     if (!reply || !trap.step([&] { port.close(); }))
         return;
-    trap.step([&] { window_.controls().Version->setText(versionCut(*reply)); });
+    trap.step([&] {
+        QLineEdit *box = window_.controls().Version;
+        box->setText(versionCut(*reply));
+        // The box is narrower than the text; its start names the controller.
+        box->home(false);
+    });
     window_.repaint();
     if (trap.failureCount() == 0)
         window_.prompts().information(success_message::VersionQuery);
