@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -104,6 +105,7 @@ class ControllerLinkSimTest : public QObject {
     void replyShapes();
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
+    void silenceOnCom2SaysWhatToCheck();
     void closingTheWindowDuringTheWait_data();
     void closingTheWindowDuringTheWait();
     void endingTheProgramDuringTheWait();
@@ -340,6 +342,26 @@ void ControllerLinkSimTest::failuresAreReportedOnce() {
     }
     if (com1.isEmpty() && !options.contains("--hangup-after"))
         QVERIFY(portIsFree());
+}
+
+// The report of a controller that does not answer names the port chosen in the window and the
+// device it stands for, and what to check, as a further line.
+void ControllerLinkSimTest::silenceOnCom2SaysWhatToCheck() {
+    Line line({"--silent"});
+    qputenv("TARVIK_COM1", "/nonexistent/tarvik-com1");
+    qputenv("TARVIK_COM2", line.link.toLocal8Bit());
+    RecordingPrompts prompts;
+    ParameterWindow window(prompts);
+    window.link().setTiming(kShortLimit);
+    window.controls().schnittstelle->setEditText("COM2");
+    button(window, "Command5")->click();
+
+    QCOMPARE(prompts.criticalTexts(),
+             QStringList{"Fehler im Modul Versionsabfrage 8090\n"
+                         "Tarvik hat in 1 s nicht geantwortet\n"
+                         "Bitte prüfen: das Kabel zum Controller, die für COM2 gewählte "
+                         "Schnittstelle (" +
+                         line.link + ") und die Stromversorgung des Controllers."});
 }
 
 void ControllerLinkSimTest::closingTheWindowDuringTheWait_data() {

@@ -89,15 +89,16 @@ bool ControllerLink::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool ControllerLink::open(ErrorTrap &trap) {
-    const QString portName = linkPortName(window_.controls().schnittstelle->currentText());
-    return trap.step([&] { port_->open(portName, PortSettings::controllerLink()); });
+    portName_ = linkPortName(window_.controls().schnittstelle->currentText());
+    return trap.step([&] { port_->open(portName_, PortSettings::controllerLink()); });
 }
 
 std::optional<QString>
 ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QString &)> &arrived) {
     std::optional<QString> reply;
     trap.step([&] {
-        reply = tarvik::awaitReply(*port_, timing_, arrived, [this] { return closeRequested_; });
+        reply = tarvik::awaitReply(*port_, portName_, timing_, arrived,
+                                   [this] { return closeRequested_; });
     });
     return reply;
 }
