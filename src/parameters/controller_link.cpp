@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tarvik {
 // One operation from its click to its end: it holds the link, and during a reply wait keeps
@@ -97,6 +98,10 @@ std::optional<QString>
 ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QString &)> &arrived) {
     std::optional<QString> reply;
     trap.step([&] {
+        // The wait may take seconds, and the window stays usable meanwhile: the busy cursor,
+        // not the wait cursor; a report of the wait comes with the cursor as it was.
+        window_.setCursor(Qt::BusyCursor);
+        const auto unset = qScopeGuard([this] { window_.unsetCursor(); });
         reply = tarvik::awaitReply(*port_, portName_, timing_, arrived,
                                    [this] { return closeRequested_; });
     });
