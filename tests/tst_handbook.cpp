@@ -95,8 +95,8 @@ class HandbookTest : public QObject {
     void f1OpensTheChapterOfTheWindowInUse();
     void theHelpMenuOpensItsWindowsChapter_data();
     void theHelpMenuOpensItsWindowsChapter();
-    void f1OverTheAboutBoxOpensItsChapter();
-    void f1OverAReportOpensItsNumberAndCanBeRead();
+    void f1OverAMessageBox_data();
+    void f1OverAMessageBox();
 };
 
 void HandbookTest::everyWindowAndDialogHasItsChapter() {
@@ -224,46 +224,49 @@ void HandbookTest::theHelpMenuOpensItsWindowsChapter() {
     QCOMPARE(handbook->chapter(), chapter);
 }
 
-void HandbookTest::f1OverTheAboutBoxOpensItsChapter() {
-    HelpKey helpKey;
-    qApp->installEventFilter(&helpKey);
-    QString chapter;
-    QTimer::singleShot(0, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        QVERIFY(box && QTest::qWaitForWindowActive(box));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        if (HandbookWindow *handbook = shownHandbook())
-            chapter = handbook->chapter();
-        qobject_cast<QMessageBox *>(box)->accept();
-    });
-    QtPrompts prompts;
-    prompts.message(Prompts::Icon::Information, kAboutTitle, QStringLiteral("tarvik16 0.2"));
-    QCOMPARE(chapter, help::About);
+void HandbookTest::f1OverAMessageBox_data() {
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("chapter");
+
+    QTest::newRow("about") << int(Prompts::Icon::Information) << kAboutTitle << "tarvik16 0.2"
+                           << help::About;
+    QTest::newRow("report with its number")
+        << int(Prompts::Icon::Critical) << "Problem"
+        << "Fehler im Modul Daten_aus_Tarvik8090\nTarvik hat in 10 s nicht geantwortet"
+        << "fehler-8090";
+    QTest::newRow("report without a number")
+        << int(Prompts::Icon::Critical) << "Problem"
+        << "Fehler im Modul WAVE-Ausgabe\nTonausgabe default: Eingabe-/Ausgabefehler"
+        << help::ErrorNumbers;
 }
 
-// F1 while a report waits for its OK: the handbook opens at the report's number, and the
-// operator can read it (it is the report's own, so the modal report does not block it).
-void HandbookTest::f1OverAReportOpensItsNumberAndCanBeRead() {
+// F1 while a box waits for its OK: the handbook opens at the box's chapter, for a report at
+// its number, and the operator can read it then (it belongs to the box, so the modal box does
+// not block it).
+void HandbookTest::f1OverAMessageBox() {
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, chapter);
     HelpKey helpKey;
     qApp->installEventFilter(&helpKey);
-    QString chapter;
+    QString shown;
     bool readable = false;
     QTimer::singleShot(0, [&] {
         QWidget *box = QApplication::activeModalWidget();
         QVERIFY(box && QTest::qWaitForWindowActive(box));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         if (HandbookWindow *handbook = shownHandbook()) {
-            chapter = handbook->chapter();
-            readable = !QApplication::activeModalWidget() ||
-                       QApplication::activeModalWidget() == handbook->window()->parentWidget();
+            shown = handbook->chapter();
+            readable = handbook->parentWidget() == box;
         }
         qobject_cast<QMessageBox *>(box)->accept();
     });
     QtPrompts prompts;
-    prompts.message(Prompts::Icon::Critical, QStringLiteral("Problem"),
-                    QStringLiteral("Fehler im Modul Daten_aus_Tarvik8090\nTarvik hat in 10 s "
-                                   "nicht geantwortet"));
-    QCOMPARE(chapter, QStringLiteral("fehler-8090"));
+    prompts.message(Prompts::Icon(icon), title, text);
+    QCOMPARE(shown, chapter);
     QVERIFY(readable);
 }
 
