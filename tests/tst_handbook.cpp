@@ -91,12 +91,16 @@ class HandbookTest : public QObject {
     void reportsPointToTheirNumber_data();
     void reportsPointToTheirNumber();
     void theWindowShowsTheChapterAsked();
-    void f1OpensTheChapterOfTheWindowInUse_data();
+    void f1OpensTheChapterOfTheWindowInUse_data() { windows_data(); }
     void f1OpensTheChapterOfTheWindowInUse();
-    void theHelpMenuOpensItsWindowsChapter_data();
+    void theHelpMenuOpensItsWindowsChapter_data() { windows_data(); }
     void theHelpMenuOpensItsWindowsChapter();
     void f1OverAMessageBox_data();
     void f1OverAMessageBox();
+
+  private:
+    // The windows and dialogs F1 is tried in.
+    static void windows_data();
 };
 
 void HandbookTest::everyWindowAndDialogHasItsChapter() {
@@ -168,12 +172,13 @@ void HandbookTest::theWindowShowsTheChapterAsked() {
     QVERIFY(!second.testAttribute(Qt::WA_QuitOnClose));
 }
 
-void HandbookTest::f1OpensTheChapterOfTheWindowInUse_data() {
+void HandbookTest::windows_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("chapter");
-    QTest::newRow("panel") << "panel" << help::Panel;
-    QTest::newRow("parameter window") << "parameters" << help::Parameters;
-    QTest::newRow("COM choice") << "ports" << help::Ports;
+    QTest::addColumn<bool>("hasMenu"); // "Hilfe → Handbuch"
+    QTest::newRow("panel") << "panel" << help::Panel << true;
+    QTest::newRow("parameter window") << "parameters" << help::Parameters << true;
+    QTest::newRow("COM choice") << "ports" << help::Ports << false;
 }
 
 void HandbookTest::f1OpensTheChapterOfTheWindowInUse() {
@@ -199,17 +204,13 @@ void HandbookTest::f1OpensTheChapterOfTheWindowInUse() {
     QCOMPARE(handbook->chapter(), chapter);
 }
 
-void HandbookTest::theHelpMenuOpensItsWindowsChapter_data() {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("chapter");
-    QTest::newRow("panel") << "panel" << help::Panel;
-    QTest::newRow("parameter window") << "parameters" << help::Parameters;
-}
-
 // "Hilfe → Handbuch" in each window's menu bar.
 void HandbookTest::theHelpMenuOpensItsWindowsChapter() {
     QFETCH(QString, window);
     QFETCH(QString, chapter);
+    QFETCH(bool, hasMenu);
+    if (!hasMenu)
+        QSKIP("a dialog without a menu bar");
     Windows windows;
     QWidget *control = windows.focusIn(window);
     QVERIFY(control);
