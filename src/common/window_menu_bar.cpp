@@ -1,6 +1,9 @@
 #include "common/window_menu_bar.h"
 
+#include "common/about_text.h"
 #include "common/com_port_choice.h"
+#include "common/handbook.h"
+#include "common/help_chapter.h"
 #include "platform/prompts.h"
 
 #include <QMenuBar>
@@ -36,10 +39,15 @@ QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts) {
 QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about) {
     QMenu *menu = bar.addMenu(QStringLiteral("&Hilfe"));
     menu->setObjectName(QStringLiteral("menuHilfe"));
-    QAction *aboutAction = menu->addAction(QStringLiteral("Über tarvik16"));
+    // F1 itself is caught for the whole program (HelpKey); the menu only names it.
+    QAction *handbook = menu->addAction(QStringLiteral("Handbuch\tF1"));
+    handbook->setObjectName(QStringLiteral("handbook"));
+    QObject::connect(handbook, &QAction::triggered, menu,
+                     [&bar] { openHandbook(helpChapterOf(&bar)); });
+    QAction *aboutAction = menu->addAction(kAboutTitle);
     aboutAction->setObjectName(QStringLiteral("aboutTarvik16"));
     QObject::connect(aboutAction, &QAction::triggered, menu, [&prompts, about = std::move(about)] {
-        prompts.message(Prompts::Icon::Information, QStringLiteral("Über tarvik16"), about());
+        prompts.message(Prompts::Icon::Information, kAboutTitle, about());
     });
     return menu;
 }

@@ -25,7 +25,8 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
 // are given their devices as the right click on a COM box does.
 QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts);
 
-// "Hilfe" (menuHilfe) with "Über tarvik16", which shows the text `about` gives at that moment.
+// "Hilfe" (menuHilfe) with "Handbuch", the handbook at the chapter of the bar's window, and
+// "Über tarvik16", which shows the text `about` gives at that moment.
 QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about);
 
 } // namespace tarvik

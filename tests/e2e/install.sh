@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
-# the three programs, the menu entry, the icon, the AppStream metainfo and the manual pages,
-# and nothing else. The entry and the metainfo must pass their validators; the installed
-# program answers --help and --version without a display, refuses an unknown option, and,
-# started as the menu starts it, shows its panel and makes its data folder.
+# the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
+# and German) and the handbook, and nothing else. The entry and the metainfo must pass their
+# validators; the installed program answers --help and --version without a display, refuses an
+# unknown option, and, started as the menu starts it, shows its panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -31,7 +31,11 @@ expected="usr/bin/tarvik16
 usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/share/applications/$id.desktop
+usr/share/doc/tarvik16/handbuch.html
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/de/man1/tarvik16-ctl.1.gz
+usr/share/man/de/man1/tarvik16-sim.1.gz
+usr/share/man/de/man1/tarvik16.1.gz
 usr/share/man/man1/tarvik16-ctl.1.gz
 usr/share/man/man1/tarvik16-sim.1.gz
 usr/share/man/man1/tarvik16.1.gz
