@@ -152,7 +152,7 @@ void CtlPlayTest::playsAsThePanel() {
         panel.setHighspeedValue(highspeed);
     if (pause > 0)
         panel.setPauseValue(pause);
-    Player player(panelRun.sound, panelRun.pttPort, panelRun.prompts);
+    Player player(panelRun.sound, panelRun.pttPort);
     QSignalSpy finished(&player, &Player::finished);
     for (const QString &code : arguments)
         if (code.size() == 2) {
@@ -263,6 +263,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     run.sound.held = true;
     QTimer::singleShot(0, [&] {
         run.sound.run();
+        run.sound.play(1);
         std::raise(signal);
     });
 
@@ -272,6 +273,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     QVERIFY2(up >= 0, qPrintable(run.events.join(", ")));
     QCOMPARE(run.events.mid(run.events.size() - 3),
              (QStringList{"sound stop", "rts down", "close"}));
+    QVERIFY(!run.pttPort.rtsHigh());
     QCOMPARE(run.prompts.messages.size(), 0);
 }
 
