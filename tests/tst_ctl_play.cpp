@@ -251,6 +251,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter_data() {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
 }
 
 // Ending tarvik16-ctl from outside while the transmitter is keyed: the sound stops, RTS falls,
