@@ -41,7 +41,7 @@ namespace {
 // dropped at once by stop(). It is always kept full: the sound server's ALSA plugin, once its
 // stream has run dry, plays again only when it holds all but one period, whatever start
 // threshold it is given.
-constexpr unsigned kBufferMicroseconds = 300'000;
+constexpr unsigned kBufferMicroseconds = 500'000;
 constexpr unsigned kPeriodMicroseconds = 20'000;
 // A sound server may take a first block at once and then nothing for up to two seconds (one
 // that nobody records works in such blocks until its stream's own pace takes over). The
