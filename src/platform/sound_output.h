@@ -26,9 +26,10 @@ struct SoundFormat {
 // One stream on the default sound output, played while the caller goes on: no call here waits
 // for the sound server.
 //
-// start() opens the stream and plays silence until samples come. write() queues samples behind
-// whatever the output holds (up to its buffer of silence), finish() says that no more come,
-// stop() drops whatever is left at once.
+// start() opens the stream and plays silence until samples come. write() queues the samples
+// behind whatever the output holds (up to its buffer of silence); a stream takes its samples in
+// one write(), since the output fills with silence whenever none are queued. finish() says that
+// no more come, stop() drops whatever is left at once.
 //
 // What happens is told by signals, on the caller's thread: running() once the output plays
 // steadily and at least `wake` of silence has sounded, so that a suspended output is awake and
