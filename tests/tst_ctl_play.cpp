@@ -264,7 +264,6 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     run.sound.held = true;
     QTimer::singleShot(0, [&] {
         run.sound.run();
-        run.sound.play(1);
         std::raise(signal);
     });
 

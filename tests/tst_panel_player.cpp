@@ -49,12 +49,10 @@ struct Station {
     void click(const QString &name) const {
         QTest::mouseClick(qobject_cast<QPushButton *>(child(name)), Qt::LeftButton);
     }
-    // Clicks Command1 and lets the stream run: the tones are queued, and RTS is up as the
-    // first sample sounds.
+    // Clicks Command1 and lets the stream run: RTS is up and the tones are queued.
     void startSequence() {
         click(QStringLiteral("Command1"));
         sound.run();
-        sound.play(1);
     }
     QString sendText() const { return qobject_cast<QLineEdit *>(child("codesend"))->text(); }
 };

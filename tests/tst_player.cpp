@@ -95,13 +95,18 @@ const QString kGap1 = QStringLiteral("silence 40.0 ms");
 const QStringList kStar01 = {kLead, "115", kGap1, "110", kGap1, "101", kGap1};
 const qint64 kStar01Frames = 1653 + 3 * (2756 + 441);
 
-// The sequence is queued once the stream runs; RTS rises as its first sample sounds.
+// Once the stream runs, RTS rises and the sequence is queued.
 const QStringList kQueued = {"sound start 11025 Hz, wake 100 ms", "sound running",
                              QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish"};
 
 QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
-    return QStringList{QStringLiteral("open %1 9600 none").arg(port), "dtr down"} + kQueued +
-           QStringList{"rts up"};
+    return {QStringLiteral("open %1 9600 none").arg(port),
+            "dtr down",
+            "sound start 11025 Hz, wake 100 ms",
+            "sound running",
+            "rts up",
+            QStringLiteral("sound write %1").arg(kStar01Frames),
+            "sound finish"};
 }
 
 // The way and the reasons of the sequence's end.
@@ -311,8 +316,17 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data(
     // A line without RTS, as a pseudo-terminal's.
     QTest::newRow("RTS cannot be raised")
         << "*" << 2
-        << QStringList{"open COM1 9600 none", "dtr down"} + kQueued +
-               QStringList{"rts up failed", "rts down failed", "close", "sound drained", "report"}
+        << QStringList{"open COM1 9600 none",
+                       "dtr down",
+                       "sound start 11025 Hz, wake 100 ms",
+                       "sound running",
+                       "rts up failed",
+                       "rts down failed",
+                       "close",
+                       QStringLiteral("sound write %1").arg(kStar01Frames),
+                       "sound finish",
+                       "sound drained",
+                       "report"}
         << "*01"
         << "no modem lines"
         << "drained: no modem lines";
@@ -401,7 +415,6 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
         Player player(sound, port);
         player.waveausgabe(QStringLiteral("11"), controls);
         sound.run();
-        sound.play(1);
         QVERIFY(port.rtsHigh());
     }
     QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "rts down", "close"}));

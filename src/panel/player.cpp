@@ -37,7 +37,6 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
         return;
     controls_ = &controls;
     failures_.clear();
-    keyed_ = false;
     sequence_ = composeSequence(mbefehle, controls.entries());
     controls.setSendText(QString());
     shown_ = 0;
@@ -78,27 +77,26 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
 }
 
 // The sequence goes out only once the output plays steadily: a sound server that takes a first
-// block and then pauses would otherwise cut a tone in two.
+// block and then pauses would otherwise cut a tone in two. RTS rises as it is queued: the
+// silence the output still holds ahead of it only lengthens the PTT lead, and no position
+// report, however late or coarse, can key the transmitter after the first tone has begun.
 void Player::onRunning() {
     if (!isPlaying())
         return;
-    sound_.write(samples_);
-    sound_.finish();
-}
-
-// RTS rises as the sequence's first sample (of the PTT lead) sounds, however much silence the
-// output held before it.
-void Player::onPlayed(qint64 frames) {
-    if (!isPlaying())
-        return;
-    if (portOpen_ && !keyed_) {
-        keyed_ = true;
+    if (portOpen_) {
         try {
             port_.setRts(true);
         } catch (const Failure &failure) {
             keyingFailed(failure);
         }
     }
+    sound_.write(samples_);
+    sound_.finish();
+}
+
+void Player::onPlayed(qint64 frames) {
+    if (!isPlaying())
+        return;
     const auto started =
         std::upper_bound(toneStarts_.cbegin(), toneStarts_.cend(), frames - leadFrames_);
     showUpTo(started - toneStarts_.cbegin());

@@ -48,11 +48,13 @@ struct SequenceEnd {
 void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end);
 
 // Plays one command without holding up the caller: composes the sequence and its sound, opens
-// the PTT port when asked, starts the sound stream, queues the sequence (the PTT lead's
-// silence, then the tones) once the stream plays steadily, raises RTS as the lead's first
-// sample sounds, shows each character in `codesend` as its tone starts, and lowers RTS and
-// closes the port only after the last sample has sounded. The first failure ends the sequence with
-// the transmitter released. A PTT port that cannot be keyed is given up and the tones play unkeyed.
+// the PTT port when asked, starts the sound stream, raises RTS and queues the sequence (the PTT
+// lead's silence, then the tones) once the stream plays steadily, shows each character in
+// `codesend` as its tone starts, and lowers RTS and closes the port only after the last sample
+// has sounded. The sequence follows whatever silence the output still holds (up to its buffer),
+// so the transmitter is on the air that much longer before the lead. The first failure ends the
+// sequence with the transmitter released. A PTT port that cannot be keyed is given up and the tones
+// play unkeyed.
 //
 // The player reports nothing itself and never waits for anyone: finished() tells how the
 // sequence ended, after the transmitter has been released, and the caller reports the failures
@@ -66,7 +68,8 @@ class Player : public QObject {
     // Silence the output plays before the sequence is queued, so that a suspended output is
     // awake.
     static constexpr std::chrono::milliseconds kWake{100};
-    // Silence between RTS rising and the first tone, so that the transmitter is on the air.
+    // Silence between RTS rising and the first tone, so that the transmitter is on the air; the
+    // silence the output holds ahead of the sequence comes on top.
     static constexpr std::chrono::milliseconds kPttLead{150};
 
     Player(SoundOutput &sound, SerialPort &port, QObject *parent = nullptr);
@@ -105,7 +108,6 @@ class Player : public QObject {
     qsizetype shown_ = 0;
     qint64 leadFrames_ = 0;
     bool portOpen_ = false;
-    bool keyed_ = false; // RTS has been raised (or failed to rise) for this sequence
     bool soundRunning_ = false;
 };
 
