@@ -103,6 +103,7 @@ class ControllerLinkSimTest : public QObject {
     void awkwardReplies();
     void replyShapes_data();
     void replyShapes();
+    void textHoldingAnotherKeysTextLeavesThatKeyAlone();
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
     void silenceOnCom2SaysWhatToCheck();
@@ -230,6 +231,12 @@ void ControllerLinkSimTest::replyShapes_data() {
                                   << QStringList{"D", "K3", "X"};
     QTest::newRow("all at once") << QStringList{"--echo", "--lf", "--missing", "A,Y"}
                                  << QStringList{"A", "Y"};
+    // A number that is none in its range is as good as missing: 1e308 is a number, ten times it
+    // is none; 1e309 is none at all.
+    QTest::newRow("R ten times beyond range")
+        << QStringList{"--report", "R=1e308"} << QStringList{"R"};
+    QTest::newRow("A and R beyond range")
+        << QStringList{"--report", "A=1e309", "--report", "R=1e309"} << QStringList{"A", "R"};
 }
 
 // However the reply is shaped, each value comes whole into its box and a send right after puts
@@ -274,6 +281,21 @@ void ControllerLinkSimTest::replyShapes() {
 
     button(window, "Daten_in_Tarvik_speichern")->click();
     QTRY_COMPARE(SimulatedController::received(line.log), "@:\r\n" + kSimulatedLines);
+}
+
+// A key counts only at the start of a line: the announcement text "QRV X=5 " is T's, and X
+// keeps the controller's own flags.
+void ControllerLinkSimTest::textHoldingAnotherKeysTextLeavesThatKeyAlone() {
+    Line line({"--report", "T=QRV X=5 "});
+    RecordingPrompts prompts;
+    ParameterWindow window(prompts);
+    window.setText("X", "9");
+    button(window, "Daten_aus_Tarvik")->click();
+
+    QCOMPARE(window.text("T"), QStringLiteral("QRV X=5 "));
+    QCOMPARE(window.text("X"), QStringLiteral("255"));
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY(prompts.messages[0].text.endsWith(kReadDone));
 }
 
 void ControllerLinkSimTest::failuresAreReportedOnce_data() {

@@ -74,10 +74,13 @@ QPushButton *button(QWidget &window, const char *name) {
     return window.findChild<QPushButton *>(name);
 }
 
-// A file with what the load makes of: small letters, a short callsign, a missing key (B), a
-// code line, a flag value, a remark and a key the window does not know.
-const QByteArray kSetFile = "a:1200;\r\nc:dl1abc;\r\nK:3,4321;\r\nX:240;\r\nY:5.5;\r\n"
-                            "T:rundspr;\r\nremark\r\nW:1;\r\nR:150;\r\n";
+// A whole set with what the load makes of: small letters, a short callsign, code lines, a flag
+// value with a fraction, keys out of order, a remark and a key the window does not know.
+const QByteArray kSetFile = "a:1200;\r\nB:80;\r\nc:dl1abc;\r\nD:6000;\r\nE:36000;\r\nF:20;\r\n"
+                            "G:300;\r\nH:9000;\r\nI:70;\r\nJ:3000;\r\nK:1,5791;\r\nK:2,5792;\r\n"
+                            "K:3,4321;\r\nK:4,5795;\r\nK:5,5796;\r\nK:6,5797;\r\nM:100;\r\nN:*;\r\n"
+                            "O:2;\r\nP:1750;\r\nQ:100;\r\nX:240;\r\nY:5.5;\r\nT:rundspr;\r\n"
+                            "U:EINBRUCH;\r\nremark\r\nW:1;\r\nR:150;\r\n";
 
 } // namespace
 
@@ -198,6 +201,9 @@ void CtlLinkTest::failures_data() {
     QTest::newRow("keys missing")
         << QStringList{"--missing", "D,K3"} << "" << QStringList{"read", "@gelesen.txt"} << 4
         << "Daten aus Tarvik unvollständig ausgelesen! In der Antwort fehlen: D, K3." << true;
+    QTest::newRow("number beyond range")
+        << QStringList{"--report", "R=1e308"} << "" << QStringList{"read", "@gelesen.txt"} << 4
+        << "Daten aus Tarvik unvollständig ausgelesen! In der Antwort fehlen: R." << true;
     QTest::newRow("hangs up") << QStringList{"--hangup-after", "20"} << "" << QStringList{"version"}
                               << 3 << "Fehler im Modul Versionsabfrage 57\n"
                               << true;
@@ -208,6 +214,24 @@ void CtlLinkTest::failures_data() {
                                         << "Fehler im Modul Datei_lesen 6" << false;
     QTest::newRow("code line at the end") << QStringList{} << "" << QStringList{"send", "@k-end"}
                                           << 5 << "Fehler im Modul Datei_lesen 62" << false;
+    // A file that is no whole set would send defaults for what it lacks: it sends nothing.
+    const QString incomplete =
+        "Die Datei ist kein vollständiger Parametersatz, es wurde nichts übertragen!";
+    const QString allKeys = "A, B, C, D, E, F, G, H, I, J, K1, K2, K3, K4, K5, K6, M, N, O, P, Q, "
+                            "R, T, U, X, Y";
+    QTest::newRow("only A") << QStringList{} << "" << QStringList{"send", "@nur-a"} << 5
+                            << incomplete + " Es fehlen: " + allKeys.mid(3) + ".\n"
+                            << false;
+    QTest::newRow("no parameter file") << QStringList{} << "" << QStringList{"send", "@hallo"} << 5
+                                       << incomplete + " Es fehlen: " + allKeys + ".\n"
+                                       << false;
+    QTest::newRow("empty file") << QStringList{} << "" << QStringList{"send", "@leer"} << 5
+                                << incomplete + " Es fehlen: " + allKeys + ".\n"
+                                << false;
+    QTest::newRow("values the boxes would not take")
+        << QStringList{} << "" << QStringList{"send", "@bad-values"} << 5
+        << incomplete + " Es fehlen: T. Ungültige Werte: A, Q, R.\n"
+        << false;
     QTest::newRow("read into a missing folder")
         << QStringList{} << "" << QStringList{"read", "@fehlt/gelesen.txt"} << 5
         << "Fehler im Modul Daten_in_Datei_speichern 76\n"
@@ -232,6 +256,16 @@ void CtlLinkTest::failures() {
     writeFile(line.path("set"), kSetFile);
     writeFile(line.path("x300"), "A:900;\r\nX:300;\r\n");
     writeFile(line.path("k-end"), "A:900;\r\nK:1");
+    writeFile(line.path("nur-a"), "A:1200;\r\n");
+    writeFile(line.path("hallo"), "Hallo Welt\r\n");
+    writeFile(line.path("leer"), "");
+    // A below its range, Q not above F, R above its range, and no T.
+    QByteArray badValues = QByteArray(kSetFile)
+                               .replace("a:1200", "A:599")
+                               .replace("Q:100", "Q:20")
+                               .replace("R:150", "R:151")
+                               .replace("T:rundspr;\r\n", "");
+    writeFile(line.path("bad-values"), badValues);
     for (QString &argument : arguments)
         if (argument.startsWith('@'))
             argument = line.path(argument.mid(1));
@@ -251,7 +285,7 @@ void CtlLinkTest::failures() {
                                   line.link + ") und die Stromversorgung des Controllers."),
                  qPrintable(run.err));
     QCOMPARE(run.err.count("Fehler im Modul") + run.err.count("tarvik16-ctl:") +
-                 run.err.count("unvollständig"),
+                 run.err.count("unvollständig") + run.err.count("kein vollständiger"),
              1);
     QCOMPARE(run.out, QByteArray());
     QVERIFY(!QFile::exists(line.path("gelesen.txt")));

@@ -152,7 +152,7 @@ void CtlPlayTest::playsAsThePanel() {
         panel.setHighspeedValue(highspeed);
     if (pause > 0)
         panel.setPauseValue(pause);
-    Player player(panelRun.sound, panelRun.pttPort, panelRun.prompts);
+    Player player(panelRun.sound, panelRun.pttPort);
     QSignalSpy finished(&player, &Player::finished);
     for (const QString &code : arguments)
         if (code.size() == 2) {
@@ -251,6 +251,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter_data() {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
 }
 
 // Ending tarvik16-ctl from outside while the transmitter is keyed: the sound stops, RTS falls,
@@ -272,6 +273,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     QVERIFY2(up >= 0, qPrintable(run.events.join(", ")));
     QCOMPARE(run.events.mid(run.events.size() - 3),
              (QStringList{"sound stop", "rts down", "close"}));
+    QVERIFY(!run.pttPort.rtsHigh());
     QCOMPARE(run.prompts.messages.size(), 0);
 }
 

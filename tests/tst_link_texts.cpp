@@ -147,11 +147,17 @@ void LinkTextsTest::replyCut_data() {
     QTest::newRow("CR-only line ends")
         << "Tarvik Parameter\rD=6000\rK2=5792\rOK\r" << Boxes{{"D", "6000"}, {"K2", "5792"}};
 
-    // Without line ends a text takes the rest of the reply; its box's maximum length cuts it.
+    // A key counts only at the start of a line: without line ends only the first one does.
     QTest::newRow("no line end at all")
-        << "A=800;B=80;C=DL1AB;N=#;T=AURORA;X=11110000;OK"
-        << Boxes{{"A", "800"}, {"B", "80"},       {"C", "DL1AB;N=#;T=AURORA;X=11110000;OK"},
-                 {"N", "#"},   {"T", "AURORA;X"}, {"X", "11110000"}};
+        << "A=800;B=80;C=DL1AB;N=#;T=AURORA;X=11110000;OK" << Boxes{{"A", "800"}};
+    QTest::newRow("text holding another key's text")
+        << "Tarvik Parameter\r\nC=QZ7RTM\r\nT=QRV X=5 \r\nU=A=1 B=2\r\nX=11110000\r\nOK\r\n"
+        << Boxes{{"C", "QZ7RTM"}, {"T", "QRV X=5 "}, {"U", "A=1 B=2"}, {"X", "11110000"}};
+    // A number beyond what a number holds, either way, is as good as missing; so is R's 1e308,
+    // which ten times is none.
+    QTest::newRow("numbers beyond range")
+        << "Liste\r\nA=1e309\r\nB=-1e309\r\nD=1e20\r\nE=1e-400\r\nR=1e308\r\nOK\r\n"
+        << Boxes{{"D", "100000000000000000000"}};
 
     QTest::newRow("number ends, R times ten")
         << "Liste\r\nA=1200;\r\nB= 8 0\r\nD=12.5x\r\nE=-7\r\nF=abc\r\nR=15\r\nQ=2.5\r\nP=1e3\r\n"

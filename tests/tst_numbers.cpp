@@ -11,6 +11,7 @@ class NumbersTest : public QObject {
   private slots:
     void leadingNumber_data();
     void leadingNumber();
+    void leadingNumberWithinRange();
     void numberTest_data();
     void numberTest();
     void shortestDecimal_data();
@@ -41,12 +42,23 @@ void NumbersTest::leadingNumber_data() {
     QTest::newRow("empty") << "" << 0.0;
     QTest::newRow("sign alone") << "-" << 0.0;
     QTest::newRow("comma is no separator") << "1,5" << 1.0;
+    QTest::newRow("beyond any number") << "1e309" << 0.0;
 }
 
 void NumbersTest::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(tarvik::leadingNumber(text), value);
+}
+
+// A value that must be a number: a text without one is 0, one beyond what a number holds is none.
+void NumbersTest::leadingNumberWithinRange() {
+    using tarvik::leadingNumberWithinRange;
+    QCOMPARE(leadingNumberWithinRange("1e308;"), std::optional<double>(1e308));
+    QCOMPARE(leadingNumberWithinRange("abc"), std::optional<double>(0.0));
+    QCOMPARE(leadingNumberWithinRange("1e309"), std::nullopt);
+    QCOMPARE(leadingNumberWithinRange("-1e309"), std::nullopt);
+    QCOMPARE(leadingNumberWithinRange("1e-400"), std::nullopt);
 }
 
 void NumbersTest::numberTest_data() {

@@ -27,14 +27,14 @@ struct Station {
     QStringList events;
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
-    RecordingPrompts prompts;
-    Player player{sound, port, prompts};
+    RecordingPrompts prompts{&events};
+    Player player{sound, port};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
 
     Station() {
         sound.held = true;
-        connectPlayer(window, player);
+        connectPlayer(window, player, prompts);
         window.setStartCharacter(QStringLiteral("*"));
         window.setAccessCode(1, QStringLiteral("6272"));
         window.setPttValue(1);
@@ -74,6 +74,7 @@ class PanelPlayerTest : public QObject {
 
   private slots:
     void controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere();
+    void aFailureIsReportedOnceTheTransmitterIsReleased();
     void escapeStopsTheSequenceAtOnce();
     void closingThePanelStopsTheSequenceFirst();
     void programmBeendenStopsTheSequenceBeforeAnythingCloses();
@@ -104,6 +105,20 @@ void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() 
                  qPrintable(name));
     QCOMPARE(station.events.mid(station.events.size() - 3),
              (QStringList{"sound drained", "rts down", "close"}));
+    QVERIFY(!station.port.rtsHigh());
+}
+
+void PanelPlayerTest::aFailureIsReportedOnceTheTransmitterIsReleased() {
+    Station station;
+    station.startSequence();
+
+    station.sound.fail();
+
+    QCOMPARE(station.events.mid(station.events.size() - 4),
+             (QStringList{"sound failed", "rts down", "close", "report"}));
+    QVERIFY(station.child("Command1")->isEnabled());
+    QVERIFY(!station.port.rtsHigh());
+    QCOMPARE(station.prompts.messages.size(), 1);
 }
 
 void PanelPlayerTest::escapeStopsTheSequenceAtOnce() {
@@ -116,6 +131,7 @@ void PanelPlayerTest::escapeStopsTheSequenceAtOnce() {
     QCOMPARE(station.events.mid(station.events.size() - 3),
              (QStringList{"sound stop", "rts down", "close"}));
     QCOMPARE(station.finished.count(), 1);
+    QVERIFY(!station.port.rtsHigh());
     QVERIFY(station.prompts.messages.isEmpty());
     QVERIFY(station.child("Command1")->isEnabled());
     QCOMPARE(station.sendText(), QStringLiteral("*"));
@@ -129,6 +145,7 @@ void PanelPlayerTest::closingThePanelStopsTheSequenceFirst() {
     QVERIFY(station.window.close());
 
     QVERIFY(!station.port.isOpen());
+    QVERIFY(!station.port.rtsHigh());
     QCOMPARE(station.events.mid(station.events.size() - 3),
              (QStringList{"sound stop", "rts down", "close"}));
     QCOMPARE(station.finished.count(), 1);
@@ -167,6 +184,7 @@ void PanelPlayerTest::programmBeendenStopsTheSequenceBeforeAnythingCloses() {
     QCOMPARE(QCoreApplication::exec(), 0);
 
     QVERIFY(!parameterWindow.portOpenAtClose);
+    QVERIFY(!station.port.rtsHigh());
     QVERIFY(!station.window.isVisible());
     QCOMPARE(station.finished.count(), 1);
     QVERIFY(station.prompts.messages.isEmpty());

@@ -56,15 +56,24 @@ class FakeControls : public PlayerControls {
     PanelEntries entries_;
 };
 
-// One player with all seams sharing one event log.
+// One player with all seams sharing one event log. Its end is reported as the panel and
+// tarvik16-ctl report it, so that "report" events show where the reports come.
 struct Rig {
     QStringList events;
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
     FakeControls controls{events};
-    Player player{sound, port, prompts};
+    Player player{sound, port};
     QSignalSpy finished{&player, &Player::finished};
+    std::optional<SequenceEnd> ended;
+
+    Rig() {
+        QObject::connect(&player, &Player::finished, [this](const SequenceEnd &end) {
+            ended = end;
+            reportSequenceEnd(prompts, end);
+        });
+    }
 
     void play(const QString &code = QStringLiteral("11")) { player.waveausgabe(code, controls); }
     bool waitForEnd() {
@@ -89,6 +98,10 @@ const QString kGap1 = QStringLiteral("silence 40.0 ms");
 const QStringList kStar01 = {kLead, "115", kGap1, "110", kGap1, "101", kGap1};
 const qint64 kStar01Frames = 1653 + 3 * (2756 + 441);
 
+// Once the stream runs, RTS rises and the sequence is queued.
+const QStringList kQueued = {"sound start 11025 Hz, wake 100 ms", "sound running",
+                             QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish"};
+
 QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
     return {QStringLiteral("open %1 9600 none").arg(port),
             "sound start 11025 Hz, wake 100 ms",
@@ -96,6 +109,16 @@ QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
             "rts up",
             QStringLiteral("sound write %1").arg(kStar01Frames),
             "sound finish"};
+}
+
+// The way and the reasons of the sequence's end.
+QString described(const std::optional<SequenceEnd> &end) {
+    if (!end)
+        return QStringLiteral("not ended");
+    QStringList parts{QStringList{"drained", "stopped", "failed"}[int(end->way)]};
+    for (const Failure &failure : end->failures)
+        parts.append(failure.reason());
+    return parts.join(QStringLiteral(": "));
 }
 
 } // namespace
@@ -155,8 +178,10 @@ void PlayerTest::keyedRunInOrder() {
              keyedStart(keyedPort) + QStringList({"sound drained", "rts down", "close"}));
     QCOMPARE(rig.pieces(), kStar01);
     QCOMPARE(rig.controls.codesend, QStringLiteral("*01"));
+    QCOMPARE(described(rig.ended), QStringLiteral("drained"));
     QVERIFY(rig.prompts.messages.isEmpty());
     QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.port.rtsHigh());
     QVERIFY(!rig.player.isPlaying());
 }
 
@@ -165,9 +190,7 @@ void PlayerTest::withoutPttNoPortIsTouched() {
     rig.play();
     QVERIFY(rig.waitForEnd());
 
-    QCOMPARE(rig.seams(), (QStringList{"sound start 11025 Hz, wake 100 ms", "sound running",
-                                       QStringLiteral("sound write %1").arg(kStar01Frames),
-                                       "sound finish", "sound drained"}));
+    QCOMPARE(rig.seams(), kQueued + QStringList({"sound drained"}));
     QCOMPARE(rig.pieces(), kStar01);
     QCOMPARE(rig.port.opens, 0);
     QVERIFY(rig.prompts.messages.isEmpty());
@@ -260,11 +283,15 @@ void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds() {
     rig.play();
     QVERIFY(rig.waitForEnd());
 
+    // The end is told only after the release; its handler reports.
     QCOMPARE(rig.seams(), events + QStringList{"finished"});
+    QCOMPARE(described(rig.ended),
+             QStringLiteral("failed: Tonausgabe default: Eingabe-/Ausgabefehler"));
     QCOMPARE(rig.prompts.criticalTexts(),
              QStringList{kModule + "\nTonausgabe default: Eingabe-/Ausgabefehler"});
     QCOMPARE(rig.prompts.messages.first().title, QStringLiteral("Problem"));
     QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.port.rtsHigh());
 }
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data() {
@@ -275,27 +302,42 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data(
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("hint"); // the report's further line; empty: none
 
-    const QStringList sound{"sound start 11025 Hz, wake 100 ms", "sound running"};
-    const QStringList tones{QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish",
-                            "sound drained"};
+    QTest::addColumn<QString>("end");
+
     // A character without a clip is shown, reported, and nothing of the sequence sounds: a
     // shorter code is a different command.
     QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"report"} << "e"
                                        << "Tonclip 100 nicht vorhanden"
-                                       << "";
-    QTest::newRow("port cannot be opened")
-        << "*" << 1 << QStringList{"open COM1 9600 none failed", "report"} + sound + tones << "*01"
-        << "/dev/ttyUSB0: busy"
-        << "";
+                                       << ""
+                                       << "failed: Tonclip 100 nicht vorhanden";
+    // The tones play unkeyed; the report comes once the sequence has ended.
+    QTest::newRow("port cannot be opened") << "*" << 1
+                                           << QStringList{"open COM1 9600 none failed"} + kQueued +
+                                                  QStringList{"sound drained", "report"}
+                                           << "*01"
+                                           << "/dev/ttyUSB0: busy"
+                                           << ""
+                                           << "drained: /dev/ttyUSB0: busy";
     // A line without RTS, as a pseudo-terminal's: the report names the line and says what to
     // check.
     QTest::newRow("RTS cannot be raised")
         << "*" << 2
-        << QStringList{"open COM1 9600 none"} + sound +
-               QStringList{"rts up failed", "rts down failed", "close", "report"} + tones
+        << QStringList{"open COM1 9600 none",
+                       "sound start 11025 Hz, wake 100 ms",
+                       "sound running",
+                       "rts up failed",
+                       "rts down failed",
+                       "close",
+                       QStringLiteral("sound write %1").arg(kStar01Frames),
+                       "sound finish",
+                       "sound drained",
+                       "report"}
         << "*01"
         << "no modem lines"
         << "Bitte prüfen, ob die für COM1 gewählte Schnittstelle "
+           "(/dev/tarvik-ptt) zum Sender führt und eine Leitung RTS hat (Pseudo-Terminals und "
+           "manche Adapter haben keine)."
+        << "drained: no modem lines\nBitte prüfen, ob die für COM1 gewählte Schnittstelle "
            "(/dev/tarvik-ptt) zum Sender führt und eine Leitung RTS hat (Pseudo-Terminals und "
            "manche Adapter haben keine).";
 }
@@ -307,6 +349,7 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QFETCH(QString, shown);
     QFETCH(QString, reason);
     QFETCH(QString, hint);
+    QFETCH(QString, end);
     qputenv("TARVIK_COM1", "/dev/tarvik-ptt");
     Rig rig;
     rig.controls.ptt = true;
@@ -321,10 +364,12 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
 
     QCOMPARE(rig.seams(), events);
     QCOMPARE(rig.controls.codesend, shown);
+    QCOMPARE(described(rig.ended), end);
     QCOMPARE(rig.prompts.criticalTexts(),
              QStringList{kModule + QLatin1Char('\n') + reason +
                          (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint)});
     QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.port.rtsHigh());
 }
 
 // The real port on a pseudo-terminal, which has neither RTS nor DTR: keying by RTS is reported
@@ -338,8 +383,10 @@ void PlayerTest::keyingOnARealLineWithoutModemLinesNamesRts() {
     RecordingPrompts prompts{&events};
     FakeControls controls{events};
     controls.ptt = true;
-    Player player{sound, port, prompts};
+    Player player{sound, port};
     QSignalSpy finished{&player, &Player::finished};
+    QObject::connect(&player, &Player::finished,
+                     [&prompts](const SequenceEnd &end) { reportSequenceEnd(prompts, end); });
 
     player.waveausgabe(QStringLiteral("11"), controls);
     QVERIFY(finished.count() == 1 || finished.wait(10000));
@@ -382,7 +429,9 @@ void PlayerTest::stopEndsAtOnceWithoutReport() {
     // The sound is dropped, then the transmitter released, before stop() returns.
     QCOMPARE(rig.events.mid(before), (QStringList{"sound stop", "rts down", "close"}));
     QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(described(rig.ended), QStringLiteral("stopped"));
     QVERIFY(!rig.player.isPlaying());
+    QVERIFY(!rig.port.rtsHigh());
     QVERIFY(rig.prompts.messages.isEmpty());
     QCOMPARE(rig.controls.codesend, running ? QStringLiteral("*0") : QString());
     // A second stop does nothing.
@@ -407,16 +456,17 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
     RecordingSoundOutput sound(&events);
     sound.held = true;
     RecordingSerialPort port(&events);
-    RecordingPrompts prompts;
     FakeControls controls(events);
     controls.ptt = true;
     {
-        Player player(sound, port, prompts);
+        Player player(sound, port);
         player.waveausgabe(QStringLiteral("11"), controls);
         sound.run();
+        QVERIFY(port.rtsHigh());
     }
     QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "rts down", "close"}));
     QVERIFY(!port.isOpen());
+    QVERIFY(!port.rtsHigh());
 }
 
 QTEST_GUILESS_MAIN(PlayerTest)

@@ -54,14 +54,14 @@ int main(int argc, char *argv[]) {
     tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
-    tarvik::Player player(sound, pttPort, prompts);
+    tarvik::Player player(sound, pttPort);
     tarvik::ParameterWindowOpener parameterWindow(prompts);
 
     tarvik::PanelWindow panel(prompts);
     if (options.dataFolder)
         panel.setFilesFolder(tarvik::dataFolder());
     tarvik::loadPanel(panel, prompts);
-    tarvik::connectPlayer(panel, player);
+    tarvik::connectPlayer(panel, player, prompts);
     panel.setParameterOpener([&] { parameterWindow.show(); });
     tarvik::connectCodeImportButton(panel, prompts);
 

@@ -55,15 +55,22 @@ qsizetype scanNumber(const QString &s, QString &number) {
     return i;
 }
 
-double toDouble(const QString &number) {
+// The number's value; nothing when it lies beyond what a double holds, either way.
+std::optional<double> toDouble(const QString &number) {
     bool ok = false;
     const double v = QLocale::c().toDouble(number, &ok);
-    return ok ? v : 0.0;
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
 
 double leadingNumber(const QString &text) {
+    return leadingNumberWithinRange(text).value_or(0.0);
+}
+
+std::optional<double> leadingNumberWithinRange(const QString &text) {
     QString packed;
     packed.reserve(text.size());
     for (const QChar c : text)
@@ -78,7 +85,7 @@ std::optional<double> wholeNumber(const QString &text) {
     QString number;
     if (core.isEmpty() || scanNumber(core, number) != core.size())
         return std::nullopt;
-    return toDouble(number);
+    return toDouble(number).value_or(0.0);
 }
 
 QString shortestDecimal(double value) {

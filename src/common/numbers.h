@@ -10,6 +10,9 @@ namespace tarvik {
 // skipped wherever they stand; a sign, digits, a "." with digits and an exponent (E and
 // digits) are read; the number ends at the first other character. No number gives 0.
 double leadingNumber(const QString &text);
+// The same for a value that must be a number: nothing when the text begins with a number beyond
+// what a number holds (1e309, 1e-400), where leadingNumber() gives 0.
+std::optional<double> leadingNumberWithinRange(const QString &text);
 
 // The number test: with blanks around it ignored, is the whole text a number (sign, digits,
 // "." and fraction, exponent)? Its value when it is.

@@ -4,6 +4,7 @@
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
+#include "parameters/file_parameter_set.h"
 #include "parameters/link_requests.h"
 #include "parameters/operation_messages.h"
 #include "parameters/parameter_file.h"
@@ -111,9 +112,14 @@ int runRead(const CtlArguments &arguments, CtlSeams &seams) {
 
 int runSend(const CtlArguments &arguments, CtlSeams &seams) {
     ErrorTrap load(seams.prompts, module_text::FileLoad);
-    ParameterTexts texts;
-    if (!load.step([&] { texts = parameterTextsFromFile(readWholeFile(arguments.operands[0])); }))
+    FileParameterSet set;
+    if (!load.step([&] { set = fileParameterSet(readWholeFile(arguments.operands[0])); }))
         return exit_status::File;
+    if (!set.complete()) {
+        seams.prompts.warning(incompleteSetMessage(set));
+        return exit_status::File;
+    }
+    const ParameterTexts &texts = set.texts;
 
     // Every line is made before the port opens, so a set that cannot go out whole goes not at
     // all.

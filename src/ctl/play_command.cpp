@@ -38,30 +38,6 @@ class PlainControls : public PlayerControls {
     QString codesend_;
 };
 
-// Counts the reports that pass on their way out.
-class CountingPrompts : public Prompts {
-  public:
-    explicit CountingPrompts(Prompts &prompts) : prompts_(prompts) {}
-    void message(Icon icon, const QString &title, const QString &text) override {
-        ++count;
-        prompts_.message(icon, title, text);
-    }
-    QString inputBox(const QString &prompt, const QString &title, const QString &preset) override {
-        return prompts_.inputBox(prompt, title, preset);
-    }
-    QString openFile(const QList<FileFilter> &filters, const QString &folder) override {
-        return prompts_.openFile(filters, folder);
-    }
-    QString saveFile(const QString &name, const QList<FileFilter> &filters,
-                     const QString &folder) override {
-        return prompts_.saveFile(name, filters, folder);
-    }
-    int count = 0;
-
-  private:
-    Prompts &prompts_;
-};
-
 // Notes whether the keying port failed, so that the exit status can tell the port's failure
 // from the sound's.
 class WatchedPort : public SerialPort {
@@ -132,9 +108,8 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
         settings.pause = *arguments.pause;
 
     PlainControls controls(settings);
-    CountingPrompts prompts(seams.prompts);
     WatchedPort port(seams.pttPort);
-    Player player(seams.sound, port, prompts);
+    Player player(seams.sound, port);
     // Ending the program from outside releases the transmitter first, as on the panel.
     bool stopped = false;
     const TerminationSignals termination([&] {
@@ -143,7 +118,11 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
     });
     for (const QString &code : arguments.operands) {
         QEventLoop sequence;
-        QObject::connect(&player, &Player::finished, &sequence, &QEventLoop::quit);
+        SequenceEnd end;
+        QObject::connect(&player, &Player::finished, &sequence, [&](const SequenceEnd &ended) {
+            end = ended;
+            sequence.quit();
+        });
         player.waveausgabe(code, controls);
         if (player.isPlaying())
             sequence.exec();
@@ -152,7 +131,8 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             seams.output(controls.sendText().toLocal8Bit() + '\n');
         if (stopped)
             return exit_status::Stopped;
-        if (prompts.count != 0)
+        reportSequenceEnd(seams.prompts, end);
+        if (!end.failures.isEmpty())
             return port.failed ? exit_status::Port : exit_status::OtherFailure;
     }
     return exit_status::Success;

@@ -5,13 +5,16 @@
 
 namespace tarvik {
 
-void connectPlayer(PanelWindow &panel, Player &player) {
+void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts) {
     panel.setCommandHandler([&panel, &player](const QString &commandCode) {
         panel.setSequenceRunning(true);
         player.waveausgabe(commandCode, panel);
     });
     QObject::connect(&player, &Player::finished, &panel,
-                     [&panel] { panel.setSequenceRunning(false); });
+                     [&panel, &prompts](const SequenceEnd &end) {
+                         panel.setSequenceRunning(false);
+                         reportSequenceEnd(prompts, end);
+                     });
     panel.setSequenceStopper([&player] { player.stop(); });
 }
 

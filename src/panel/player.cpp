@@ -11,16 +11,14 @@
 
 namespace tarvik {
 
-namespace {
-
-void report(Prompts &prompts, const Failure &failure) {
-    ErrorTrap(prompts, QStringLiteral("Fehler im Modul WAVE-Ausgabe"), false).report(failure);
+void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end) {
+    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul WAVE-Ausgabe"), false);
+    for (const Failure &failure : end.failures)
+        trap.report(failure);
 }
 
-} // namespace
-
-Player::Player(SoundOutput &sound, SerialPort &port, Prompts &prompts, QObject *parent)
-    : QObject(parent), sound_(sound), port_(port), prompts_(prompts) {
+Player::Player(SoundOutput &sound, SerialPort &port, QObject *parent)
+    : QObject(parent), sound_(sound), port_(port) {
     connect(&sound_, &SoundOutput::running, this, &Player::onRunning);
     connect(&sound_, &SoundOutput::played, this, &Player::onPlayed);
     connect(&sound_, &SoundOutput::drained, this, &Player::onDrained);
@@ -39,6 +37,7 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
     if (isPlaying())
         return;
     controls_ = &controls;
+    failures_.clear();
     sequence_ = composeSequence(mbefehle, controls.entries());
     controls.setSendText(QString());
     shown_ = 0;
@@ -49,11 +48,11 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
         // Nothing is played of a sequence that cannot be played whole: a shorter code is a
         // different command. The character at fault is the last one shown.
         showUpTo(sound.toneStarts.size() + 1);
-        end(sound.failure);
+        end(SequenceEnd::Way::Failed, sound.failure);
         return;
     }
     if (sequence_.isEmpty()) {
-        end(std::nullopt);
+        end(SequenceEnd::Way::Drained);
         return;
     }
     leadFrames_ = sound.format.framesIn(kPttLead);
@@ -70,14 +69,16 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
             portOpen_ = true;
         } catch (const Failure &failure) {
             keyingFailed(failure);
-            if (!isPlaying())
-                return;
         }
     }
     soundRunning_ = true;
     sound_.start(sound.format, kWake);
 }
 
+// The sequence goes out only once the output plays steadily: a sound server that takes a first
+// block and then pauses would otherwise cut a tone in two. RTS rises as it is queued: the
+// silence the output still holds ahead of it only lengthens the PTT lead, and no position
+// report, however late or coarse, can key the transmitter after the first tone has begun.
 void Player::onRunning() {
     if (!isPlaying())
         return;
@@ -86,8 +87,6 @@ void Player::onRunning() {
             port_.setRts(true);
         } catch (const Failure &failure) {
             keyingFailed(withHint(failure, keyingLineHint(portName_, QStringLiteral("RTS"))));
-            if (!isPlaying())
-                return;
         }
     }
     sound_.write(samples_);
@@ -107,7 +106,8 @@ void Player::onDrained() {
         return;
     soundRunning_ = false;
     showUpTo(sequence_.size());
-    end(releasePort());
+    const std::optional<Failure> release = releasePort();
+    end(release ? SequenceEnd::Way::Failed : SequenceEnd::Way::Drained, release);
 }
 
 void Player::onFailed(const Failure &failure) {
@@ -115,7 +115,7 @@ void Player::onFailed(const Failure &failure) {
         return;
     soundRunning_ = false;
     releasePort();
-    end(failure);
+    end(SequenceEnd::Way::Failed, failure);
 }
 
 void Player::stop() {
@@ -125,13 +125,13 @@ void Player::stop() {
         sound_.stop();
     soundRunning_ = false;
     releasePort();
-    end(std::nullopt);
+    end(SequenceEnd::Way::Stopped);
 }
 
 // The transmitter cannot be keyed: the port is given up, and the tones still play.
 void Player::keyingFailed(const Failure &failure) {
     releasePort();
-    report(prompts_, failure);
+    failures_.append(failure);
 }
 
 std::optional<Failure> Player::releasePort() noexcept {
@@ -155,12 +155,14 @@ std::optional<Failure> Player::releasePort() noexcept {
     return first;
 }
 
-// The report comes after the transmitter has been released, and the end only after the report.
-void Player::end(const std::optional<Failure> &failure) {
+// The end is told only after the transmitter has been released.
+void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
     controls_ = nullptr;
+    SequenceEnd sequenceEnd{way, failures_};
     if (failure)
-        report(prompts_, *failure);
-    emit finished();
+        sequenceEnd.failures.append(*failure);
+    failures_.clear();
+    emit finished(sequenceEnd);
 }
 
 void Player::showUpTo(qsizetype characters) {

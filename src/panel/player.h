@@ -1,7 +1,9 @@
 #pragma once
 
 #include "panel/command_catalogue.h"
+#include "platform/failure.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,6 @@
 
 namespace tarvik {
 
-class Failure;
 class Prompts;
 class SerialPort;
 class SoundOutput;
@@ -30,37 +31,60 @@ class PlayerControls {
     virtual void repaint() = 0; // shows the panel's new state at once
 };
 
+// How a sequence ended, and what went wrong on the way.
+struct SequenceEnd {
+    enum class Way {
+        Drained, // every tone has sounded
+        Stopped, // stop() ended it; nothing is to be reported
+        Failed,  // the first failure ended it, the transmitter released
+    };
+    Way way = Way::Drained;
+    // Every failure in the order it came: a transmitter that could not be keyed (the tones then
+    // played unkeyed), and for Failed last the failure that ended the sequence.
+    QList<Failure> failures;
+};
+
+// Reports each failure of a sequence's end in its own box ("Fehler im Modul WAVE-Ausgabe").
+void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end);
+
 // Plays one command without holding up the caller: composes the sequence and its sound, opens
-// the PTT port when asked, starts the sound stream, raises RTS once the stream runs, shows each
-// character in `codesend` as its tone starts, and lowers RTS and closes the port only after the
-// last sample has left the output. The first failure ends the sequence: the transmitter is
-// released first, then the failure is reported once ("Fehler im Modul WAVE-Ausgabe"). A PTT
-// port that cannot be keyed is reported once and the tones play unkeyed. finished() tells the
-// end, however the sequence ended.
+// the PTT port when asked, starts the sound stream, raises RTS and queues the sequence (the PTT
+// lead's silence, then the tones) once the stream plays steadily, shows each character in
+// `codesend` as its tone starts, and lowers RTS and closes the port only after the last sample
+// has sounded. The sequence follows whatever silence the output still holds (up to its buffer),
+// so the transmitter is on the air that much longer before the lead. The first failure ends the
+// sequence with the transmitter released. A PTT port that cannot be keyed is given up and the tones
+// play unkeyed.
+//
+// The player reports nothing itself and never waits for anyone: finished() tells how the
+// sequence ended, after the transmitter has been released, and the caller reports the failures
+// (reportSequenceEnd()), so that no message box holds up the tones or the release.
 //
 // The controls are read when the sequence starts; the caller keeps them unchanged and alive
 // until finished().
 class Player : public QObject {
     Q_OBJECT
   public:
-    // Silence the output plays before RTS rises, so that a suspended output is awake.
+    // Silence the output plays before the sequence is queued, so that a suspended output is
+    // awake.
     static constexpr std::chrono::milliseconds kWake{100};
-    // Silence between RTS rising and the first tone, so that the transmitter is on the air.
+    // Silence between RTS rising and the first tone, so that the transmitter is on the air; the
+    // silence the output holds ahead of the sequence comes on top.
     static constexpr std::chrono::milliseconds kPttLead{150};
 
-    Player(SoundOutput &sound, SerialPort &port, Prompts &prompts, QObject *parent = nullptr);
+    Player(SoundOutput &sound, SerialPort &port, QObject *parent = nullptr);
     ~Player() override;
 
     // Starts playing the command code's sequence and returns at once. Does nothing while a
     // sequence plays.
     void waveausgabe(const QString &mbefehle, PlayerControls &controls);
     bool isPlaying() const { return controls_ != nullptr; }
-    // Ends a running sequence at once: the sound is dropped, RTS lowered, the port closed,
-    // nothing reported. finished() follows before it returns.
+    // Ends a running sequence at once: the sound is dropped, RTS lowered, the port closed.
+    // finished() (Stopped) follows before it returns.
     void stop();
 
   signals:
-    void finished();
+    void finished(const tarvik::SequenceEnd &end);
 
   private:
     void begin();
@@ -70,17 +94,17 @@ class Player : public QObject {
     void onFailed(const Failure &failure);
     void keyingFailed(const Failure &failure);
     std::optional<Failure> releasePort() noexcept;
-    void end(const std::optional<Failure> &failure);
+    void end(SequenceEnd::Way way, const std::optional<Failure> &failure = std::nullopt);
     void showUpTo(qsizetype characters);
 
     SoundOutput &sound_;
     SerialPort &port_;
-    Prompts &prompts_;
 
     PlayerControls *controls_ = nullptr;
     QString sequence_;
     QByteArray samples_;
     QList<qint64> toneStarts_;
+    QList<Failure> failures_;
     qsizetype shown_ = 0;
     qint64 leadFrames_ = 0;
     QString portName_; // of the PTT port

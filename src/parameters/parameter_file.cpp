@@ -95,23 +95,4 @@ QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes) 
     return steps;
 }
 
-ParameterTexts parameterTextsFromFile(const QByteArray &windows1252Bytes) {
-    ParameterTexts texts = defaultParameterTexts();
-    for (const ParameterLoadStep &step : parameterLoadSteps(windows1252Bytes)) {
-        switch (step.action) {
-        case ParameterLoadStep::Action::SetText:
-            texts.insert(step.key, step.text);
-            break;
-        case ParameterLoadStep::Action::FollowBits:
-            texts.insert(step.key, QString::number(flagByteValue(bitTextStates(step.text))));
-            break;
-        case ParameterLoadStep::Action::KeepBoxes:
-            break;
-        case ParameterLoadStep::Action::Fail:
-            throw Failure(step.error);
-        }
-    }
-    return texts;
-}
-
 } // namespace tarvik

@@ -56,8 +56,4 @@ struct ParameterLoadStep {
 // over; values are not checked against the window's bounds.
 QList<ParameterLoadStep> parameterLoadSteps(const QByteArray &windows1252Bytes);
 
-// What loading the file leaves in the boxes of a window just opened, for a send without the
-// window. A file with a step that fails is no set to send: throws that step's Failure.
-ParameterTexts parameterTextsFromFile(const QByteArray &windows1252Bytes);
-
 } // namespace tarvik

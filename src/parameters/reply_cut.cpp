@@ -5,6 +5,8 @@
 #include "parameters/parameter_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tarvik {
 namespace {
@@ -18,17 +20,35 @@ QString cutOf(const QString &reply, qsizetype start, const Parameter &parameter)
     return reply.mid(start, end - start);
 }
 
-QString boxTextOf(const Parameter &parameter, const QString &cut) {
+// The box text of a cut; nothing when a number field holds a number beyond what a number holds.
+std::optional<QString> boxTextOf(const Parameter &parameter, const QString &cut) {
+    std::optional<double> number;
     switch (parameter.replyValue) {
     case ReplyValue::Number:
-        return shortestDecimal(leadingNumber(cut));
+        number = leadingNumberWithinRange(cut);
+        break;
     case ReplyValue::NumberTimesTen:
-        return shortestDecimal(leadingNumber(cut) * 10);
+        number = leadingNumberWithinRange(cut);
+        if (number)
+            *number *= 10;
+        break;
     case ReplyValue::Text:
     case ReplyValue::BitText:
-        break;
+        return cut;
     }
-    return cut;
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    return shortestDecimal(*number);
+}
+
+// Where the value of `key` begins: behind the first occurrence of the key at the start of a
+// line (the reply's start, or after CR or LF), so that a text value holding another key's text
+// does not stand for that key. -1 when there is none.
+qsizetype valueStart(const QString &reply, const QString &key) {
+    for (qsizetype at = reply.indexOf(key); at >= 0; at = reply.indexOf(key, at + 1))
+        if (at == 0 || reply[at - 1] == QLatin1Char('\r') || reply[at - 1] == QLatin1Char('\n'))
+            return at + key.size();
+    return -1;
 }
 
 } // namespace
@@ -43,13 +63,14 @@ const ReplyField *ReplyValues::field(const QString &key) const {
 ReplyValues cutReply(const QString &reply) {
     ReplyValues values;
     for (const Parameter &parameter : parameterTable()) {
-        const qsizetype key = reply.indexOf(parameter.replyKey);
-        if (key < 0) {
+        const qsizetype start = valueStart(reply, parameter.replyKey);
+        const QString cut = start < 0 ? QString() : cutOf(reply, start, parameter);
+        const std::optional<QString> boxText = start < 0 ? std::nullopt : boxTextOf(parameter, cut);
+        if (!boxText) {
             values.missingKeys.append(parameter.key);
             continue;
         }
-        const QString cut = cutOf(reply, key + parameter.replyKey.size(), parameter);
-        values.found.push_back({&parameter, cut, boxTextOf(parameter, cut)});
+        values.found.push_back({&parameter, cut, *boxText});
     }
     return values;
 }

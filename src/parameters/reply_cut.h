@@ -21,18 +21,23 @@ struct ReplyField {
 // What a reply to "@:" holds: the values of the keys it has and the keys it lacks.
 struct ReplyValues {
     std::vector<ReplyField> found; // in the order of the parameter table
-    QStringList missingKeys;       // parameter keys ("A", "K1"), in the order of the table
+    // Parameter keys ("A", "K1"), in the order of the table, that the reply lacks or whose
+    // number lies beyond what a number holds (1e309, or R's 1e308 that ten times does).
+    QStringList missingKeys;
 
     // The field of a key ("A", "K1"), or nullptr when the reply lacks it.
     const ReplyField *field(const QString &key) const;
 };
 
 // Cuts the 26 values out of the reply by each parameter's reply key, value kind and length:
-// - the value starts right behind the first occurrence of its key and ends at the end of its
-//   own line (CR or LF), or earlier at the parameter's fixed length;
+// - a key counts only at the start of a line (the reply's start, or after CR or LF): a text
+//   value such as "QRV X=5 " does not stand for the key X;
+// - the value starts right behind the first such key and ends at the end of its own line
+//   (CR or LF), or earlier at the parameter's fixed length;
 // - numbers go into their boxes as the shortest decimal text of their leading number (R ten
 //   times that), texts and bit texts unchanged: the boxes' maximum lengths cut them;
-// - a key the reply lacks gives no value at all, so that its box keeps what it held.
+// - a key the reply lacks gives no value at all, so that its box keeps what it held, and so
+//   does a number beyond what a number holds: it is listed with the missing keys.
 ReplyValues cutReply(const QString &reply);
 
 // What the read says after the reply text when keys were missing.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,8 +25,8 @@ struct AlsaSoundOutput::Stream {
     bool finishing = false;
     bool stopping = false;
     // From the thread, in frames of the whole stream, wake-up silence included.
-    qint64 written = 0;
-    qint64 played = 0;
+    qint64 sounded = 0;
+    bool steady = false;      // the output asks for samples as it plays them
     qint64 samplesStart = -1; // where the caller's samples begin
     qint64 samplesWritten = 0;
     bool drained = false;
@@ -37,17 +38,24 @@ namespace {
 
 // The output's own buffer. Long enough that a busy machine does not starve it in the middle of
 // a tone (a tone cut in two reaches the controller as a repeated digit); what it holds is
-// dropped at once by stop(). Its periods are short, so that the output starts on little.
+// dropped at once by stop(). It is always kept full: the sound server's ALSA plugin, once its
+// stream has run dry, plays again only when it holds all but one period, whatever start
+// threshold it is given.
 constexpr unsigned kBufferMicroseconds = 500'000;
 constexpr unsigned kPeriodMicroseconds = 20'000;
-// While no samples are queued, this much silence (and at least one and a half periods) is kept
-// ahead of the output, so that it keeps playing and the samples, when they come, follow it
-// closely.
-constexpr std::chrono::milliseconds kSilenceAhead{60};
+// A sound server may take a first block at once and then nothing for up to two seconds (one
+// that nobody records works in such blocks until its stream's own pace takes over). The
+// output plays steadily once it has asked for more at two moments this far apart.
+constexpr std::chrono::milliseconds kSteadyAfter{50};
 // How long the thread sleeps before it looks at the output again.
 constexpr std::chrono::milliseconds kThreadLook{5};
 // How often the caller's side looks at the stream.
 constexpr int kCallerLookMs = 5;
+// How long a stream may take from start() to play steadily (opening, waking a suspended card,
+// a sound server's first block), and how long it may then stand still. Nothing is keyed
+// before it plays steadily.
+constexpr qint64 kStartLimitMs = 5000;
+constexpr qint64 kStallLimitMs = 1000;
 
 struct PcmCloser {
     void operator()(snd_pcm_t *pcm) const { snd_pcm_close(pcm); }
@@ -70,6 +78,9 @@ Failure alsaFailure(const QString &device, const QString &step, long code) {
 
 using Stream = AlsaSoundOutput::Stream;
 
+// Thrown out of a wait when the caller has asked the stream to stop.
+struct StopRequested {};
+
 // The stream's thread: everything that may wait for the sound server happens here.
 class StreamThread {
   public:
@@ -84,6 +95,8 @@ class StreamThread {
             const std::lock_guard lock(stream_->mutex);
             if (!stream_->stopping)
                 stream_->failure = failure;
+        } catch (const StopRequested &) {
+            snd_pcm_drop(pcm_.get());
         }
         // Closing may wait for the server too, so it happens here, before the end is told.
         pcm_.reset();
@@ -128,62 +141,25 @@ class StreamThread {
         snd_pcm_uframes_t period = 0;
         if (const int rc = snd_pcm_get_params(pcm_.get(), &bufferFrames_, &period); rc < 0)
             fail(u"einstellen"_s, rc);
-        // The output starts, and after running dry starts again, as soon as it holds one
-        // period: a sound server would otherwise wait for a full buffer, which the silence
-        // kept ahead never fills.
-        snd_pcm_sw_params_t *software = nullptr;
-        snd_pcm_sw_params_alloca(&software);
-        if (const int rc = snd_pcm_sw_params_current(pcm_.get(), software); rc < 0)
-            fail(u"einstellen"_s, rc);
-        snd_pcm_sw_params_set_start_threshold(pcm_.get(), software, period);
-        if (const int rc = snd_pcm_sw_params(pcm_.get(), software); rc < 0)
-            fail(u"einstellen"_s, rc);
-        silenceAhead_ = std::max(format_.framesIn(kSilenceAhead), qint64(period) * 3 / 2);
     }
 
     void play() {
         for (;;) {
-            snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_.get());
-            if (room < 0) {
-                recover(u"schreiben"_s, room);
-                continue;
-            }
-            const qint64 queued = std::max<qint64>(qint64(bufferFrames_) - room, 0);
-
-            QByteArray chunk;
-            bool samples = false;
-            bool lastWritten = false;
-            {
-                const std::lock_guard lock(stream_->mutex);
-                if (stream_->stopping) {
-                    snd_pcm_drop(pcm_.get());
-                    return;
-                }
-                const qint64 pendingFrames = stream_->pending.size() / format_.frameBytes();
-                if (pendingFrames > 0) {
-                    const qint64 frames = std::min<qint64>(pendingFrames, room);
-                    chunk = stream_->pending.left(frames * format_.frameBytes());
-                    stream_->pending.remove(0, chunk.size());
-                    samples = true;
-                } else if (!stream_->finishing) {
-                    const qint64 frames = std::clamp<qint64>(silenceAhead_ - queued, 0, room);
-                    chunk = format_.silence(frames);
-                } else {
-                    lastWritten = true;
-                }
-            }
-
+            const qint64 room = freeRoom();
+            QByteArray chunk = room > 0 ? nextChunk(room) : QByteArray();
             if (!chunk.isEmpty())
-                writeAll(chunk, samples);
+                writeAll(chunk);
             if (!started_ && written_ > 0)
                 startOutput();
-            const qint64 played = playedFrames();
-
+            const qint64 sounded = soundedFrames();
             {
                 const std::lock_guard lock(stream_->mutex);
-                stream_->written = written_;
-                stream_->played = std::max(stream_->played, played);
-                if (lastWritten && played >= written_) {
+                if (stream_->stopping)
+                    throw StopRequested{};
+                stream_->sounded = std::max(stream_->sounded, sounded);
+                stream_->steady = steady_;
+                if (stream_->finishing && stream_->pending.isEmpty() &&
+                    stream_->sounded >= samplesEnd()) {
                     stream_->drained = true;
                     return;
                 }
@@ -192,7 +168,41 @@ class StreamThread {
         }
     }
 
-    void writeAll(const QByteArray &chunk, bool samples) {
+    // Room in the output's buffer; an output that ran dry is made ready again, unless the
+    // caller's samples were playing.
+    qint64 freeRoom() {
+        for (;;) {
+            const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_.get());
+            if (room >= 0)
+                return room;
+            recover(u"schreiben"_s, room);
+        }
+    }
+
+    // What goes next into the output: the caller's samples, and silence whenever none are
+    // queued, so that the buffer stays full.
+    QByteArray nextChunk(qint64 room) {
+        const std::lock_guard lock(stream_->mutex);
+        if (stream_->stopping)
+            throw StopRequested{};
+        const qint64 frames =
+            std::min<qint64>(stream_->pending.size() / format_.frameBytes(), room);
+        if (frames <= 0)
+            return format_.silence(room);
+        if (stream_->samplesStart < 0)
+            stream_->samplesStart = written_;
+        stream_->samplesWritten += frames;
+        const QByteArray chunk = stream_->pending.left(frames * format_.frameBytes());
+        stream_->pending.remove(0, chunk.size());
+        return chunk + format_.silence(room - frames);
+    }
+
+    qint64 samplesEnd() const {
+        return stream_->samplesStart < 0 ? std::numeric_limits<qint64>::max()
+                                         : stream_->samplesStart + stream_->samplesWritten;
+    }
+
+    void writeAll(const QByteArray &chunk) {
         const qint64 frames = chunk.size() / format_.frameBytes();
         qint64 done = 0;
         while (done < frames) {
@@ -200,18 +210,18 @@ class StreamThread {
                 snd_pcm_writei(pcm_.get(), chunk.constData() + done * format_.frameBytes(),
                                snd_pcm_uframes_t(frames - done));
             if (n == -EAGAIN) {
+                // The output has no room yet: a stop is looked at while it waits.
+                {
+                    const std::lock_guard lock(stream_->mutex);
+                    if (stream_->stopping)
+                        throw StopRequested{};
+                }
                 std::this_thread::sleep_for(kThreadLook);
                 continue;
             }
             if (n < 0) {
                 recover(u"schreiben"_s, n);
                 continue;
-            }
-            if (samples && n > 0) {
-                const std::lock_guard lock(stream_->mutex);
-                if (stream_->samplesStart < 0)
-                    stream_->samplesStart = written_ + done;
-                stream_->samplesWritten += n;
             }
             done += n;
         }
@@ -235,24 +245,44 @@ class StreamThread {
         }
     }
 
-    // Frames that have sounded: those written less those the output still holds.
-    qint64 playedFrames() {
+    // Frames that have sounded. The output's delay alone is not enough: a sound server's
+    // plugin counts it down by the clock, on and on while the server stands still. So it is
+    // held to what the output has taken out of the buffer, which moves only when the server
+    // really asks for more.
+    qint64 soundedFrames() {
         if (!started_)
             return 0;
+        snd_pcm_sframes_t room = 0;
         snd_pcm_sframes_t delay = 0;
-        const int rc = snd_pcm_delay(pcm_.get(), &delay);
-        if (rc == -EPIPE) {
-            // The output ran dry: everything written has sounded.
+        const int rc = snd_pcm_avail_delay(pcm_.get(), &room, &delay);
+        if (rc < 0) {
             recover(u"ausspielen"_s, rc);
-            return written_;
+            return 0;
         }
-        if (rc < 0)
-            fail(u"ausspielen"_s, rc);
-        return std::clamp<qint64>(written_ - delay, 0, written_);
+        const qint64 taken = written_ - std::max<qint64>(qint64(bufferFrames_) - room, 0);
+        noteTaken(taken);
+        return std::clamp<qint64>(std::min(written_ - delay, taken), 0, written_);
+    }
+
+    void noteTaken(qint64 taken) {
+        if (taken <= taken_)
+            return;
+        taken_ = taken;
+        const auto now = std::chrono::steady_clock::now();
+        if (!firstTake_)
+            firstTake_ = now;
+        else if (now - *firstTake_ >= kSteadyAfter)
+            steady_ = true;
     }
 
     // An underrun or a suspend: the stream is made ready again and starts with the next write.
+    // Once the caller's samples are in the output that would cut a tone, so it is a failure.
     void recover(const QString &step, long code) {
+        {
+            const std::lock_guard lock(stream_->mutex);
+            if (stream_->samplesStart >= 0)
+                fail(step, code);
+        }
         if (const int rc = snd_pcm_recover(pcm_.get(), int(code), 1); rc < 0)
             fail(step, rc);
         started_ = false;
@@ -263,15 +293,16 @@ class StreamThread {
     SoundFormat format_;
     Pcm pcm_;
     snd_pcm_uframes_t bufferFrames_ = 0;
-    qint64 silenceAhead_ = 0;
     qint64 written_ = 0;
     bool started_ = false;
+    qint64 taken_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstTake_;
+    bool steady_ = false;
 };
 
 } // namespace
 
-AlsaSoundOutput::AlsaSoundOutput(QString device, std::chrono::milliseconds stallMargin)
-    : device_(std::move(device)), stallMargin_(stallMargin) {
+AlsaSoundOutput::AlsaSoundOutput(QString device) : device_(std::move(device)) {
     lookTimer_.setInterval(kCallerLookMs);
     lookTimer_.setTimerType(Qt::PreciseTimer);
     connect(&lookTimer_, &QTimer::timeout, this, &AlsaSoundOutput::look);
@@ -292,7 +323,7 @@ void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds
     stream_ = std::make_shared<Stream>();
     format_ = format;
     wakeFrames_ = format.framesIn(wake);
-    lastPlayed_ = 0;
+    lastSounded_ = 0;
     reportedPlayed_ = 0;
     runningSignalled_ = false;
     // The thread owns a share of the stream, so that one held up by a hanging server can be
@@ -300,7 +331,7 @@ void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds
     std::thread([thread = StreamThread(stream_, device_, format)]() mutable {
         thread.run();
     }).detach();
-    sinceProgress_.start();
+    sinceStart_.start();
     lookTimer_.start();
 }
 
@@ -342,15 +373,15 @@ void AlsaSoundOutput::look() {
     if (!stream_)
         return;
     qint64 sounded = 0;
-    qint64 unplayed = 0;
+    bool steady = false;
     qint64 samplesPlayed = 0;
     bool isDrained = false;
     std::optional<Failure> failure;
     bool ended = false;
     {
         const std::lock_guard lock(stream_->mutex);
-        sounded = stream_->played;
-        unplayed = stream_->written - sounded + stream_->pending.size() / format_.frameBytes();
+        sounded = stream_->sounded;
+        steady = stream_->steady;
         if (stream_->samplesStart >= 0)
             samplesPlayed =
                 std::clamp<qint64>(sounded - stream_->samplesStart, 0, stream_->samplesWritten);
@@ -363,8 +394,10 @@ void AlsaSoundOutput::look() {
         fail(*failure);
         return;
     }
-    if (!runningSignalled_ && sounded >= wakeFrames_) {
+    if (!runningSignalled_ && steady && sounded >= wakeFrames_) {
         runningSignalled_ = true;
+        lastSounded_ = sounded;
+        sinceProgress_.start();
         emit running();
         if (!stream_)
             return;
@@ -385,17 +418,19 @@ void AlsaSoundOutput::look() {
         return;
     }
 
-    if (sounded > lastPlayed_) {
-        lastPlayed_ = sounded;
+    // Until it runs the stream may still be opening, waking a card or waiting for a sound
+    // server's next block; from then on it must keep moving, however much is still to play.
+    if (runningSignalled_ && sounded > lastSounded_) {
+        lastSounded_ = sounded;
         sinceProgress_.start();
         return;
     }
-    const qint64 stillToPlayMs = unplayed * 1000 / format_.sampleRate;
-    if (sinceProgress_.elapsed() > stillToPlayMs + stallMargin_.count())
+    const QElapsedTimer &still = runningSignalled_ ? sinceProgress_ : sinceStart_;
+    if (still.elapsed() > (runningSignalled_ ? kStallLimitMs : kStartLimitMs))
         fail(Failure(error::DeviceIo, QStringLiteral("Tonausgabe %1 hängt: seit %2 ms kein "
                                                      "Fortschritt")
                                           .arg(device_)
-                                          .arg(sinceProgress_.elapsed())));
+                                          .arg(still.elapsed())));
 }
 
 void AlsaSoundOutput::fail(const Failure &failure) {

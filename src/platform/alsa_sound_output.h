@@ -12,16 +12,15 @@
 namespace tarvik {
 
 // The sound stream on an ALSA device ("default": the desktop's sound server or the card).
-// A thread of its own opens the device, writes the samples and follows the output's position,
-// so that a sound server that hangs holds up that thread and never the windows; the caller's
-// side looks at it every few milliseconds, turns what it finds into the signals and gives up
-// on a stream that has stopped moving. Each start() opens the device anew and the stream's
-// end closes it, so that no sound device is held between commands. Failures carry
-// error::DeviceIo and ALSA's error text.
+// A thread of its own opens the device, keeps the output's buffer full (samples, or silence
+// while none are queued) and follows the output's position, so that a sound server that hangs
+// holds up that thread and never the windows; the caller's side looks at it every few
+// milliseconds, turns what it finds into the signals and gives up on a stream that has stopped
+// moving. Each start() opens the device anew and the stream's end closes it, so that no sound
+// device is held between commands. Failures carry error::DeviceIo and ALSA's error text.
 class AlsaSoundOutput : public SoundOutput {
   public:
-    explicit AlsaSoundOutput(QString device = QStringLiteral("default"),
-                             std::chrono::milliseconds stallMargin = std::chrono::seconds(1));
+    explicit AlsaSoundOutput(QString device = QStringLiteral("default"));
     ~AlsaSoundOutput() override;
 
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
@@ -37,15 +36,15 @@ class AlsaSoundOutput : public SoundOutput {
     void release();
 
     QString device_;
-    std::chrono::milliseconds stallMargin_;
     std::shared_ptr<Stream> stream_;
     // Streams told to stop whose thread may not have closed the device yet.
     std::vector<std::shared_ptr<Stream>> leaving_;
     SoundFormat format_;
     qint64 wakeFrames_ = 0;
     QTimer lookTimer_;
+    QElapsedTimer sinceStart_;
     QElapsedTimer sinceProgress_;
-    qint64 lastPlayed_ = 0;
+    qint64 lastSounded_ = 0;
     qint64 reportedPlayed_ = 0;
     bool runningSignalled_ = false;
 };

@@ -24,15 +24,24 @@ struct SoundFormat {
 };
 
 // One stream on the default sound output, played while the caller goes on: no call here waits
-// for the sound server. start() opens the stream and plays silence until samples come, so that
-// a suspended output wakes before anything that matters is played; write() queues samples,
-// finish() says that no more come, stop() drops whatever is left at once.
+// for the sound server.
 //
-// What happens is told by signals, on the caller's thread: running() once the wake-up silence
-// has sounded, played() as the written samples sound, drained() when the last one has left the
-// output, failed() on the first failure. Nothing follows drained(), failed() or stop(). A
-// stream that makes no progress for about a second longer than it still has to play has
-// failed: no wait on the output lasts for ever.
+// start() opens the stream and plays silence until samples come. write() queues the samples
+// behind whatever the output holds (up to its buffer of silence); a stream takes its samples in
+// one write(), since the output fills with silence whenever none are queued. finish() says that
+// no more come, stop() drops whatever is left at once.
+//
+// What happens is told by signals, on the caller's thread: running() once the output plays
+// steadily and at least `wake` of silence has sounded, so that a suspended output is awake and
+// samples written from then on sound without a break; played() as the written samples sound;
+// drained() when the last of them has sounded; failed() on the first failure. Nothing follows
+// drained(), failed() or stop(). Sounded means that the output has really taken the samples
+// and played them, not that a clock says they should have: a sound server that stands still
+// holds the position where it is.
+//
+// A stream that does not run within a few seconds of start() has failed; so has one that, once
+// running, makes no progress for a second, whatever is still to play, and one that runs dry
+// while written samples are in it (a tone cut in two reaches a DTMF decoder as two).
 //
 // Not responsible for what is played, nor for keying anything.
 class SoundOutput : public QObject {

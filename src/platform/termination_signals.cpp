@@ -2,7 +2,9 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,9 +14,13 @@ namespace {
 // The signal handler writes one byte into the first socket; the event loop reads the second.
 int sockets[2] = {-1, -1};
 
+// The write end does not block: when signals come faster than the event loop reads, the bytes
+// already waiting say enough. errno is the interrupted code's, not the handler's.
 void onSignal(int) {
+    const int interruptedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(sockets[0], &byte, 1);
+    errno = interruptedErrno;
 }
 
 void setHandler(void (*handler)(int)) {
@@ -22,8 +28,8 @@ void setHandler(void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -32,10 +38,12 @@ TerminationSignals::TerminationSignals(std::function<void()> handler, QObject *p
     : QObject(parent), handler_(std::move(handler)) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return;
+    ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(sockets[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t n = ::read(sockets[1], &byte, 1);
+        // Signals that came together are one request to end.
+        char bytes[256];
+        [[maybe_unused]] const ssize_t n = ::read(sockets[1], bytes, sizeof bytes);
         if (handler_)
             handler_();
     });

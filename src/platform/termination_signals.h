@@ -8,9 +8,9 @@ class QSocketNotifier;
 
 namespace tarvik {
 
-// Turns SIGTERM and SIGINT into a call of `handler` on the thread of the event loop, where it
-// may do what a signal handler may not (lower a serial line, close windows). Only one may
-// exist at a time.
+// Turns SIGTERM, SIGINT and SIGHUP (a closed terminal, a logout) into a call of `handler` on
+// the thread of the event loop, where it may do what a signal handler may not (lower a serial
+// line, close windows). Only one may exist at a time.
 class TerminationSignals : public QObject {
   public:
     explicit TerminationSignals(std::function<void()> handler, QObject *parent = nullptr);

@@ -1,8 +1,10 @@
 // The panel and the player on the real sound output, against the private sound server that
-// real_sound.sh starts: a server that stops mid-sequence, no server at all, and Escape in the
-// middle of a sequence. PTT goes to a recording port, which keeps the order of RTS and reports.
-// Environment: PULSE_SERVER (the server), PULSE_PID (its process), TARVIK_RECORDING (what the
-// server plays, raw s16le mono at 22050 Hz).
+// real_sound.sh starts: whole sequences, a server that stops mid-sequence, no server at all,
+// and Escape in the middle of a sequence. PTT goes to a recording port, which keeps the order
+// of RTS and reports. Environment: PULSE_SERVER (the server), PULSE_PID (its process), and
+// TARVIK_RECORDING (what the server plays, raw s16le mono at 22050 Hz) when something records
+// the server; without it the same runs go on with nothing recording, as on most desktops, and
+// what sounded is not decoded.
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
@@ -32,12 +34,12 @@ struct Station {
     AlsaSoundOutput sound;
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
-    Player player{sound, port, prompts};
+    Player player{sound, port};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
 
     explicit Station(int pause) {
-        connectPlayer(window, player);
+        connectPlayer(window, player, prompts);
         window.setStartCharacter(QStringLiteral("*"));
         window.setAccessCode(1, QStringLiteral("6272"));
         window.setPauseValue(pause);
@@ -50,7 +52,13 @@ struct Station {
     }
 };
 
+bool recorded() {
+    return !qEnvironmentVariableIsEmpty("TARVIK_RECORDING");
+}
+
 qint64 recordingSize() {
+    if (!recorded())
+        return 0;
     const qint64 size = QFileInfo(qEnvironmentVariable("TARVIK_RECORDING")).size();
     return size - size % 2;
 }
@@ -73,22 +81,30 @@ QString decodedSince(qint64 from) {
     return decoded;
 }
 
-// Sends the sound server a signal, and SIGCONT again when it goes out of scope.
+// Stops the sound server (SIGSTOP), and lets it go on (SIGCONT) on resume() or at the latest
+// when it goes out of scope.
 class ServerStop {
   public:
     ServerStop() : pid_(qEnvironmentVariableIntValue("PULSE_PID")) {
         stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
     }
-    ~ServerStop() {
+    ~ServerStop() { resume(); }
+    bool stopped() const { return stopped_; }
+    void resume() {
         if (stopped_)
             ::kill(pid_, SIGCONT);
+        stopped_ = false;
     }
-    bool stopped() const { return stopped_; }
 
   private:
     pid_t pid_;
     bool stopped_ = false;
 };
+
+// The failures of the sequence's end, as the window reported them.
+QString reported(const RecordingPrompts &prompts) {
+    return prompts.criticalTexts().join(QLatin1Char('|'));
+}
 
 } // namespace
 
@@ -97,15 +113,39 @@ class PanelOnAirTest : public QObject {
 
   private slots:
     void initTestCase();
+    void wholeSequencesSoundOneAfterTheOther();
     void noServerGivesOneReportWithTheTransmitterReleased();
     void escapeStopsTheToneAtOnceAndLeavesAPrefix();
     void stalledServerIsGivenUpWhileTheWindowLives();
+    void serverFrozenForAWhileFailsTheSequence();
 };
 
 void PanelOnAirTest::initTestCase() {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("PULSE_PID") ||
-        qEnvironmentVariableIsEmpty("TARVIK_RECORDING"))
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("PULSE_PID"))
         QFAIL("run by tests/e2e/real_sound.sh, which starts the sound server");
+    qInfo(recorded() ? "the sound server is recorded" : "nothing records the sound server");
+}
+
+// Commands one after the other, as an operator clicks them: each one sounds whole, with the
+// transmitter keyed from before its first tone to after its last.
+void PanelOnAirTest::wholeSequencesSoundOneAfterTheOther() {
+    Station station(1);
+    station.window.setHighspeedValue(1);
+    for (int run = 0; run < 6; ++run) {
+        const qint64 from = recordingSize();
+        station.events.clear();
+        station.click(QStringLiteral("Command1"));
+        QVERIFY(station.finished.wait(20000));
+        QCOMPARE(reported(station.prompts), QString());
+        QCOMPARE(station.sendText(), QStringLiteral("*62721"));
+        QCOMPARE(station.events,
+                 (QStringList{"open COM1 9600 none", "rts up", "rts down", "close"}));
+        QVERIFY(!station.port.rtsHigh());
+        if (recorded()) {
+            QTest::qWait(300);
+            QCOMPARE(decodedSince(from), QStringLiteral("*62721"));
+        }
+    }
 }
 
 void PanelOnAirTest::noServerGivesOneReportWithTheTransmitterReleased() {
@@ -132,6 +172,9 @@ void PanelOnAirTest::escapeStopsTheToneAtOnceAndLeavesAPrefix() {
     QCOMPARE(station.events.mid(station.events.size() - 2), (QStringList{"rts down", "close"}));
     QVERIFY(!station.player.isPlaying());
     QVERIFY(station.prompts.messages.isEmpty());
+    QVERIFY(!station.port.rtsHigh());
+    if (!recorded())
+        return;
     // What the server still held when the sound was dropped reaches the recording.
     QTest::qWait(1000);
     const QString decoded = decodedSince(from);
@@ -156,7 +199,7 @@ void PanelOnAirTest::stalledServerIsGivenUpWhileTheWindowLives() {
     QElapsedTimer clock;
     clock.start();
 
-    // At most the rest of the sequence (under 4 s) and a second: far less than this.
+    // A second without progress: far less than this.
     QVERIFY(station.finished.wait(20000));
     qInfo("given up after %lld ms, %d ticks meanwhile", clock.elapsed(), ticks);
     QVERIFY(ticks >= 10);
@@ -164,6 +207,39 @@ void PanelOnAirTest::stalledServerIsGivenUpWhileTheWindowLives() {
              (QStringList{"rts down", "close", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
     QVERIFY(!station.port.isOpen());
+    QVERIFY(!station.port.rtsHigh());
+}
+
+// A server that stands still for three seconds in the middle of a short sequence and then goes
+// on: the sequence has not sounded as it should (the rest would come unkeyed, late), so it
+// fails while the server stands still, with the transmitter released and one report.
+void PanelOnAirTest::serverFrozenForAWhileFailsTheSequence() {
+    Station station(1);
+    station.window.setHighspeedValue(1);
+    station.click(QStringLiteral("Command1"));
+    QTRY_VERIFY_WITH_TIMEOUT(station.sendText().size() >= 2, 20000);
+    QCOMPARE(station.events.last(), QStringLiteral("rts up"));
+
+    ServerStop stop;
+    QVERIFY(stop.stopped());
+    QTimer::singleShot(3000, [&] { stop.resume(); });
+    QVERIFY(station.finished.wait(20000));
+    stop.resume();
+
+    qInfo("shown %s; %s", qPrintable(station.sendText()), qPrintable(reported(station.prompts)));
+    QCOMPARE(station.events.mid(station.events.size() - 3),
+             (QStringList{"rts down", "close", "report"}));
+    QCOMPARE(station.prompts.messages.size(), 1);
+    QVERIFY2(reported(station.prompts).contains(QStringLiteral("kein Fortschritt")),
+             qPrintable(reported(station.prompts)));
+    QVERIFY(!station.port.rtsHigh());
+    // The server is well again: the next command sounds whole.
+    station.events.clear();
+    station.prompts.messages.clear();
+    station.click(QStringLiteral("Command1"));
+    QVERIFY(station.finished.wait(20000));
+    QCOMPARE(reported(station.prompts), QString());
+    QCOMPARE(station.sendText(), QStringLiteral("*62721"));
 }
 
 QTEST_MAIN(PanelOnAirTest)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays command sequences through the player and the real ALSA sound output into a private
-# sound server, records what the server received and decodes the DTMF tones of the recording.
-# Every decoded sequence must equal the composed one, character for character. Then runs the
-# panel against the same server (e2e_panel_on_air): a server that stops mid-sequence, no server,
-# Escape mid-sequence.
+# sound server. First with nothing recording the server, as on most desktops: every run must
+# sound whole. Then with a recorder on the server's output, whose recording is decoded: every
+# decoded sequence must equal the composed one, character for character. Both times the panel
+# runs against the same server too (e2e_panel_on_air): whole sequences, a server that stops
+# mid-sequence, no server, Escape mid-sequence.
 # Usage: real_sound.sh BUILD_DIR
 set -euo pipefail
 
@@ -24,8 +25,41 @@ for program in "$play" "$on_air"; do
 done
 
 pulse_server_start
-pulse_record_start "$PULSE_TMP/recording.raw"
 failures=0
+
+# unrecorded NAME EXPECTED TIMES PLAY-ARGUMENTS...: plays TIMES times in a row; each run must
+# end without a failure and show the whole sequence.
+unrecorded() {
+  local name=$1 expected=$2 times=$3
+  shift 3
+  local run shown bad=0
+  for run in $(seq "$times"); do
+    if ! shown=$("$play" "$@" 2>"$PULSE_TMP/play.err" | cut -f1 | tr -d '\n') ||
+      [ "$shown" != "$expected" ]; then
+      echo "FAIL [$name, nothing recording, run $run]: shown '$shown': $(cat "$PULSE_TMP/play.err")" >&2
+      bad=$((bad + 1))
+    fi
+  done
+  if [ "$bad" -ne 0 ]; then
+    failures=$((failures + 1))
+  else
+    echo "ok   [$name, nothing recording]: $times runs whole"
+  fi
+}
+
+# panel_on_air NAME [RECORDING]: the panel's runs against the server as it is now.
+panel_on_air() {
+  if ! PULSE_PID=$PULSE_PID TARVIK_RECORDING=${2:-} QT_QPA_PLATFORM=offscreen "$on_air"; then
+    echo "FAIL: the panel on the real sound output ($1)" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+unrecorded "Highspeed, pause 1" "*62721" 10 --highspeed --pause 1 11
+unrecorded "normal tones, pause 1" "*62721*6275*" 4 --pause 1 11 "3*"
+panel_on_air "nothing recording"
+
+pulse_record_start "$PULSE_TMP/recording.raw"
 
 # check NAME EXPECTED PLAY-ARGUMENTS...: plays, then decodes the part of the recording that
 # the play added, and compares it and the sequence shown with the expected one.
@@ -62,14 +96,10 @@ check "repeated digits, pause 1" "*11111*11112" --pause 1 --codes "1111,1111,x,x
 check "repeated digits, Highspeed, pause 1" "*11111*11112" --highspeed --pause 1 \
   --codes "1111,1111,x,x,x,x" 11 22
 
-if ! PULSE_PID=$PULSE_PID TARVIK_RECORDING="$PULSE_TMP/recording.raw" QT_QPA_PLATFORM=offscreen \
-  "$on_air"; then
-  echo "FAIL: the panel on the real sound output" >&2
-  failures=$((failures + 1))
-fi
+panel_on_air "recorded" "$PULSE_TMP/recording.raw"
 
 if [ "$failures" -ne 0 ]; then
-  echo "FAIL: $failures sequence(s) did not sound as composed" >&2
+  echo "FAIL: $failures check(s) did not sound as composed" >&2
   exit 1
 fi
 echo "all sequences decoded exactly"

@@ -94,10 +94,14 @@ class Run {
   public:
     Run(AlsaSoundOutput &sound, Controls &controls, QStringList codes, StderrPrompts &prompts)
         : output_(sound), controls_(controls), codes_(std::move(codes)), port_(clock_),
-          player_(sound, port_, prompts) {
+          player_(sound, port_) {
         QObject::connect(&output_, &SoundOutput::played, &player_,
                          [this](qint64 frames) { notePlayed(frames); });
-        QObject::connect(&player_, &Player::finished, &player_, [this] { printAndGoOn(); });
+        QObject::connect(&player_, &Player::finished, &player_,
+                         [this, &prompts](const SequenceEnd &end) {
+                             reportSequenceEnd(prompts, end);
+                             printAndGoOn();
+                         });
     }
 
     void next() {

@@ -119,9 +119,14 @@ std::string Controller::setParameter(const std::string &line) {
 
 std::string Controller::parameterReply() const {
     std::string reply = "Tarvik Parameter\r\n";
-    for (const char *key : keys)
-        if (!shape_.missing.count(key))
-            reply += std::string(key) + "=" + reported(key, values_.at(key)) + "\r\n";
+    for (const char *key : keys) {
+        if (shape_.missing.count(key))
+            continue;
+        const auto shown = shape_.reported.find(key);
+        reply += std::string(key) + "=" +
+                 (shown != shape_.reported.end() ? shown->second : reported(key, values_.at(key))) +
+                 "\r\n";
+    }
     return reply + "OK\r\n";
 }
 

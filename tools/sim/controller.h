@@ -16,7 +16,8 @@
 // controller keeps the hertz it was sent and reports them in units of 10 Hz (rounded down).
 //
 // For trials it can give its replies the awkward shapes a real controller may have: the
-// request line echoed first, LF alone as the line end, parameter keys left out.
+// request line echoed first, LF alone as the line end, parameter keys left out, values shown
+// as it is told.
 class Controller {
   public:
     struct Answer {
@@ -28,6 +29,7 @@ class Controller {
         bool echo = false;             // each reply begins with the request line it answers
         bool lfOnly = false;           // lines end with LF alone
         std::set<std::string> missing; // keys the parameter reply leaves out
+        std::map<std::string, std::string> reported; // keys shown with these texts instead
     };
 
     Controller();

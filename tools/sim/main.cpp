@@ -43,7 +43,9 @@ const char usage[] =
     "  --hangup-after N   vanish (close the line) after N bytes of replies\n"
     "  --echo             begin each reply with the request line it answers\n"
     "  --lf               end the reply lines with LF alone\n"
-    "  --missing KEYS     leave the keys KEYS (such as D,K3,Y) out of the parameter reply\n";
+    "  --missing KEYS     leave the keys KEYS (such as D,K3,Y) out of the parameter reply\n"
+    "  --report KEY=TEXT  show TEXT as the value of KEY in the parameter reply, whatever it\n"
+    "                     holds (a number out of all range, a text that looks like a key)\n";
 
 struct Options {
     std::string link;
@@ -95,7 +97,11 @@ Options parseOptions(int argc, char **argv) {
             options.hangupAfter = std::atol(argv[++i]);
         else if (arg == "--missing" && hasValue)
             options.shape.missing = keyList(argv[++i]);
-        else if (arg == "--echo")
+        else if (arg == "--report" && hasValue && std::strchr(argv[i + 1], '=')) {
+            const std::string entry = argv[++i];
+            const std::size_t equals = entry.find('=');
+            options.shape.reported[entry.substr(0, equals)] = entry.substr(equals + 1);
+        } else if (arg == "--echo")
             options.shape.echo = true;
         else if (arg == "--lf")
             options.shape.lfOnly = true;

@@ -62,6 +62,7 @@ void RecordingSerialPort::setRts(bool high) {
         throw *rtsFailure;
     }
     record(event);
+    rtsHigh_ = high;
 }
 
 void RecordingSerialPort::setDtr(bool high) {

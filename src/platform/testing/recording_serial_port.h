@@ -43,6 +43,9 @@ class RecordingSerialPort : public SerialPort {
 
     void open(const QString &portName, const PortSettings &settings) override;
     bool isOpen() const override { return open_; }
+    // The RTS level last set. Closing leaves it as it is, as a port that keeps its lines on
+    // close does: a test sees whether the program lowered RTS itself.
+    bool rtsHigh() const { return rtsHigh_; }
     void setRts(bool high) override;
     void setDtr(bool high) override;
     void write(const QByteArray &bytes) override;
@@ -72,6 +75,7 @@ class RecordingSerialPort : public SerialPort {
 
     QStringList *events_;
     bool open_ = false;
+    bool rtsHigh_ = false;
     QByteArray received_;
 };
 
