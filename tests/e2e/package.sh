@@ -72,7 +72,7 @@ grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
 cmake -S "$source" -B "$work/config" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF \
   >"$work/config.log" 2>&1 || { cat "$work/config.log" >&2; exit 1; }
 linked=$(ninja -C "$work/config" -t commands all | sed -n 's|.* -o bin/\([^ ]*\) .*|\1|p' | LC_ALL=C sort)
-programs=$(cd "$work/stage/usr/bin" && ls | LC_ALL=C sort)
+programs=$(find "$work/stage/usr/bin" ! -type d -printf '%f\n' | LC_ALL=C sort)
 [ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
 $(diff <(echo "$programs") <(echo "$linked"))"
 
