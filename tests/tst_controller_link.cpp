@@ -186,6 +186,8 @@ class ControllerLinkTest : public QObject {
     void failedLines_data();
     void failedLines();
     void oneOperationAtATime();
+    void theWindowShowsThatItWaits_data();
+    void theWindowShowsThatItWaits();
     void buttonsComeBackAfterTheMessage_data();
     void buttonsComeBackAfterTheMessage();
     void closingTheWindowEndsTheWait();
@@ -554,6 +556,35 @@ void ControllerLinkTest::oneOperationAtATime() {
     QCOMPARE(linked.port->opens, 1);
     QCOMPARE(linked.offered(), kAllOffered);
     QVERIFY(!linked.window.link().busy());
+}
+
+void ControllerLinkTest::theWindowShowsThatItWaits_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Chunks>("input");
+
+    QTest::newRow("version query") << "Command5" << Chunks{"", "Relais X1\r\nOK"};
+    QTest::newRow("read") << "Daten_aus_Tarvik" << Chunks{"", "Tarvik Parameter\r\nOK\r\n"};
+    QTest::newRow("no answer") << "Daten_aus_Tarvik" << Chunks{};
+}
+
+// While the reply is awaited the window shows the busy cursor; its message, success or report,
+// comes with the cursor as it was.
+void ControllerLinkTest::theWindowShowsThatItWaits() {
+    QFETCH(QString, button);
+    QFETCH(Chunks, input);
+
+    Linked linked;
+    QList<Qt::CursorShape> duringWait;
+    linked.port->duringWait = [&] { duringWait.append(linked.window.cursor().shape()); };
+    QList<Qt::CursorShape> duringMessage;
+    linked.prompts.whileShown = [&] { duringMessage.append(linked.window.cursor().shape()); };
+    linked.script(input);
+    linked.click(button);
+
+    QVERIFY(!duringWait.isEmpty());
+    QCOMPARE(duringWait, QList<Qt::CursorShape>(duringWait.size(), Qt::BusyCursor));
+    QCOMPARE(duringMessage, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QCOMPARE(linked.window.cursor().shape(), Qt::ArrowCursor);
 }
 
 void ControllerLinkTest::buttonsComeBackAfterTheMessage_data() {

@@ -3,6 +3,7 @@
 // leads to a line of the test's own.
 
 #include "common/com_ports.h"
+#include "panel/access_code_file.h"
 #include "panel/panel_window.h"
 #include "parameters/controller_link.h"
 #include "parameters/parameter_table.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -37,12 +39,22 @@ namespace {
 const QString kReadDone = QStringLiteral("Daten aus Tarvik erfolgreich ausgelesen!");
 const ReplyWaitTiming kShortLimit{.limit = 1s};
 
-// The 26 lines of the window's defaults, the simulated controller's own values.
-const QByteArray kDefaultLines =
+// The simulated controller's own values, as 26 lines: the window's defaults, but the panel's
+// fallback access codes in K1 to K6.
+const QByteArray kSimulatedLines =
     "A:800;\r\nB:80;\r\nC:QZ7RTM;\r\nD:6000;\r\nE:36000;\r\nF:20;\r\nG:300;\r\nH:9000;\r\n"
-    "I:70;\r\nJ:3000;\r\nK:1,5791;\r\nK:2,5792;\r\nK:3,5793;\r\nK:4,5795;\r\nK:5,5796;\r\n"
-    "K:6,5797;\r\nM:100;\r\nN:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\nR:30;\r\nT:AURORA  ;\r\n"
+    "I:70;\r\nJ:3000;\r\nK:1,6272;\r\nK:2,6273;\r\nK:3,6275;\r\nK:4,6277;\r\nK:5,3681;\r\n"
+    "K:6,3683;\r\nM:100;\r\nN:*;\r\nO:2;\r\nP:1750;\r\nQ:100;\r\nR:30;\r\nT:AURORA  ;\r\n"
     "U:EINBRUCH;\r\nX:255;\r\nY:0;\r\n";
+
+// The simulated controller's own value of a parameter.
+QString simulatedValue(const Parameter &parameter) {
+    const auto codes = fallbackStartupValues().accessCodes;
+    for (std::size_t group = 0; group < codes.size(); ++group)
+        if (parameter.key == QStringLiteral("K%1").arg(group + 1))
+            return codes[group];
+    return parameter.defaultText;
+}
 
 using Line = SimulatedLine;
 
@@ -93,6 +105,7 @@ class ControllerLinkSimTest : public QObject {
     void replyShapes();
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
+    void silenceOnCom2SaysWhatToCheck();
     void closingTheWindowDuringTheWait_data();
     void closingTheWindowDuringTheWait();
     void endingTheProgramDuringTheWait();
@@ -164,6 +177,8 @@ void ControllerLinkSimTest::sendStoreReadAndVersionRoundTrip() {
 
     button(reader, "Command5")->click();
     QCOMPARE(reader.controls().Version->text(), QStringLiteral("Relais-Steuerung Tarvik V1.6c"));
+    // The box shows the start of the text, not its end.
+    QCOMPARE(reader.controls().Version->cursorPosition(), 0);
     QCOMPARE(readPrompts.log.last(),
              QStringLiteral("info|TARVIK16|Version erfolgreich ausgelesen!"));
     QVERIFY(portIsFree());
@@ -234,7 +249,7 @@ void ControllerLinkSimTest::replyShapes() {
     button(window, "Daten_aus_Tarvik")->click();
 
     for (const Parameter &parameter : parameterTable()) {
-        const QString expected = missing.contains(parameter.key) ? "9" : parameter.defaultText;
+        const QString expected = missing.contains(parameter.key) ? "9" : simulatedValue(parameter);
         if (parameter.key != "X" && parameter.key != "Y")
             QCOMPARE(window.text(parameter.key).trimmed(), expected.trimmed());
     }
@@ -258,7 +273,7 @@ void ControllerLinkSimTest::replyShapes() {
     }
 
     button(window, "Daten_in_Tarvik_speichern")->click();
-    QTRY_COMPARE(SimulatedController::received(line.log), "@:\r\n" + kDefaultLines);
+    QTRY_COMPARE(SimulatedController::received(line.log), "@:\r\n" + kSimulatedLines);
 }
 
 void ControllerLinkSimTest::failuresAreReportedOnce_data() {
@@ -327,6 +342,26 @@ void ControllerLinkSimTest::failuresAreReportedOnce() {
     }
     if (com1.isEmpty() && !options.contains("--hangup-after"))
         QVERIFY(portIsFree());
+}
+
+// The report of a controller that does not answer names the port chosen in the window and the
+// device it stands for, and what to check, as a further line.
+void ControllerLinkSimTest::silenceOnCom2SaysWhatToCheck() {
+    Line line({"--silent"});
+    qputenv("TARVIK_COM1", "/nonexistent/tarvik-com1");
+    qputenv("TARVIK_COM2", line.link.toLocal8Bit());
+    RecordingPrompts prompts;
+    ParameterWindow window(prompts);
+    window.link().setTiming(kShortLimit);
+    window.controls().schnittstelle->setEditText("COM2");
+    button(window, "Command5")->click();
+
+    QCOMPARE(prompts.criticalTexts(),
+             QStringList{"Fehler im Modul Versionsabfrage 8090\n"
+                         "Tarvik hat in 1 s nicht geantwortet\n"
+                         "Bitte prüfen: das Kabel zum Controller, die für COM2 gewählte "
+                         "Schnittstelle (" +
+                         line.link + ") und die Stromversorgung des Controllers."});
 }
 
 void ControllerLinkSimTest::closingTheWindowDuringTheWait_data() {

@@ -244,6 +244,12 @@ void CtlLinkTest::failures() {
     const Run run = ctl(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.startsWith(report), qPrintable(run.err));
+    // A controller that does not answer: what to check, on the port used, as a further line.
+    if (options.contains("--silent"))
+        QVERIFY2(run.err.contains("\nBitte prüfen: das Kabel zum Controller, die für COM1 gewählte "
+                                  "Schnittstelle (" +
+                                  line.link + ") und die Stromversorgung des Controllers."),
+                 qPrintable(run.err));
     QCOMPARE(run.err.count("Fehler im Modul") + run.err.count("tarvik16-ctl:") +
                  run.err.count("unvollständig"),
              1);

@@ -64,7 +64,14 @@ void TestPanelWindow::window() {
     QCOMPARE(panel.window.objectName(), QStringLiteral("Form1"));
     QCOMPARE(panel.window.windowTitle(),
              QStringLiteral("DTMF-Steuerprogramm für Tarvik V1.6c   Version 0.2"));
-    QCOMPARE(panel.window.size(), QSize(769, 553));
+    // The drawn area keeps its size below the menu bar; the window holds both and no more.
+    QWidget *drawn = panel.child("drawnArea");
+    QCOMPARE(drawn->size(), QSize(769, 553));
+    QCOMPARE(drawn->mapTo(&panel.window, QPoint(0, 0)),
+             QPoint(0, panel.child("panelMenuBar")->sizeHint().height()));
+    panel.window.adjustSize();
+    QCOMPARE(panel.window.size(),
+             QSize(769, 553 + panel.child("panelMenuBar")->sizeHint().height()));
     QCOMPARE(panel.window.minimumSize(), panel.window.maximumSize());
     QVERIFY(!(panel.window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(panel.child<QLabel>("Label5")->text().startsWith("Änderungswünsche bitte an "));
@@ -120,7 +127,7 @@ void TestPanelWindow::placesInPixels() {
     Panel panel;
     QWidget *widget = panel.child(name);
     QVERIFY(widget);
-    const QRect place(widget->mapTo(&panel.window, QPoint(0, 0)), widget->size());
+    const QRect place(widget->mapTo(panel.child("drawnArea"), QPoint(0, 0)), widget->size());
     QCOMPARE(place, QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
 }
 

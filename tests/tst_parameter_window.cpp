@@ -63,9 +63,10 @@ class FocusTakingPrompts : public RecordingPrompts {
 
 // The label that stands in the box's row, right against its left edge (its caption) or its
 // right edge (its unit); empty when there is none.
-QString labelBeside(const QWidget &window, const QWidget *box, bool left) {
+QString labelBeside(const QWidget *box, bool left) {
     const QRect place = box->geometry();
-    for (const QLabel *label : window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+    for (const QLabel *label :
+         box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         const QRect g = label->geometry();
         const int edge = left ? place.left() - g.right() : g.left() - place.right();
         if (g.top() <= place.center().y() && g.bottom() >= place.center().y() && edge > -4 &&
@@ -173,8 +174,8 @@ void ParameterWindowTest::textsAndColoursAreTheOperatorsOwn() {
     for (const QStringList &box : boxes) {
         const auto *widget = window.findChild<QWidget *>(box[0]);
         QVERIFY2(widget, qPrintable(box[0]));
-        QCOMPARE(labelBeside(window, widget, true), box[1]);
-        QCOMPARE(labelBeside(window, widget, false), box[2]);
+        QCOMPARE(labelBeside(widget, true), box[1]);
+        QCOMPARE(labelBeside(widget, false), box[2]);
     }
 
     const QList<QStringList> buttons{

@@ -1,7 +1,10 @@
+#include "pty_line.h"
 #include "sound_pieces.h"
 
+#include "common/com_ports.h"
 #include "panel/player.h"
 #include "platform/failure.h"
+#include "platform/qt_serial_port.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
@@ -88,7 +91,6 @@ const qint64 kStar01Frames = 1653 + 3 * (2756 + 441);
 
 QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
     return {QStringLiteral("open %1 9600 none").arg(port),
-            "dtr down",
             "sound start 11025 Hz, wake 100 ms",
             "sound running",
             "rts up",
@@ -112,6 +114,7 @@ class PlayerTest : public QObject {
     void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds();
     void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data();
     void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay();
+    void keyingOnARealLineWithoutModemLinesNamesRts();
     void stopEndsAtOnceWithoutReport_data();
     void stopEndsAtOnceWithoutReport();
     void nothingStartsASecondSequence();
@@ -241,8 +244,7 @@ void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data()
     const QStringList release{"sound failed", "rts down", "close", "report"};
     QTest::newRow("stream cannot open")
         << int(FailAt::Opening)
-        << QStringList{"open COM1 9600 none", "dtr down", "sound start 11025 Hz, wake 100 ms"} +
-               release;
+        << QStringList{"open COM1 9600 none", "sound start 11025 Hz, wake 100 ms"} + release;
     QTest::newRow("stream fails while playing") << int(FailAt::Playing) << keyedStart() + release;
     QTest::newRow("stream fails to drain") << int(FailAt::Draining) << keyedStart() + release;
 }
@@ -271,6 +273,7 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data(
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("hint"); // the report's further line; empty: none
 
     const QStringList sound{"sound start 11025 Hz, wake 100 ms", "sound running"};
     const QStringList tones{QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish",
@@ -278,17 +281,23 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data(
     // A character without a clip is shown, reported, and nothing of the sequence sounds: a
     // shorter code is a different command.
     QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"report"} << "e"
-                                       << "Tonclip 100 nicht vorhanden";
+                                       << "Tonclip 100 nicht vorhanden"
+                                       << "";
     QTest::newRow("port cannot be opened")
         << "*" << 1 << QStringList{"open COM1 9600 none failed", "report"} + sound + tones << "*01"
-        << "/dev/ttyUSB0: busy";
-    // A line without RTS, as a pseudo-terminal's.
+        << "/dev/ttyUSB0: busy"
+        << "";
+    // A line without RTS, as a pseudo-terminal's: the report names the line and says what to
+    // check.
     QTest::newRow("RTS cannot be raised")
         << "*" << 2
-        << QStringList{"open COM1 9600 none", "dtr down"} + sound +
+        << QStringList{"open COM1 9600 none"} + sound +
                QStringList{"rts up failed", "rts down failed", "close", "report"} + tones
         << "*01"
-        << "no modem lines";
+        << "no modem lines"
+        << "Bitte prüfen, ob die für COM1 gewählte Schnittstelle "
+           "(/dev/tarvik-ptt) zum Sender führt und eine Leitung RTS hat (Pseudo-Terminals und "
+           "manche Adapter haben keine).";
 }
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
@@ -297,6 +306,8 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QFETCH(QStringList, events);
     QFETCH(QString, shown);
     QFETCH(QString, reason);
+    QFETCH(QString, hint);
+    qputenv("TARVIK_COM1", "/dev/tarvik-ptt");
     Rig rig;
     rig.controls.ptt = true;
     rig.controls.setStart(start);
@@ -310,8 +321,41 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
 
     QCOMPARE(rig.seams(), events);
     QCOMPARE(rig.controls.codesend, shown);
-    QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
+    QCOMPARE(rig.prompts.criticalTexts(),
+             QStringList{kModule + QLatin1Char('\n') + reason +
+                         (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint)});
     QVERIFY(!rig.port.isOpen());
+}
+
+// The real port on a pseudo-terminal, which has neither RTS nor DTR: keying by RTS is reported
+// as RTS, the line asked for, and not as DTR, which the player does not touch.
+void PlayerTest::keyingOnARealLineWithoutModemLinesNamesRts() {
+    Line line;
+    qputenv("TARVIK_COM1", line.path().toLocal8Bit());
+    QStringList events;
+    RecordingSoundOutput sound{&events};
+    QtSerialPort port(comDevicePath);
+    RecordingPrompts prompts{&events};
+    FakeControls controls{events};
+    controls.ptt = true;
+    Player player{sound, port, prompts};
+    QSignalSpy finished{&player, &Player::finished};
+
+    player.waveausgabe(QStringLiteral("11"), controls);
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+
+    const QStringList reports = prompts.criticalTexts();
+    QCOMPARE(reports.size(), 1);
+    const QStringList lines = reports[0].split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], kModule);
+    QVERIFY2(lines[1].startsWith(line.path() + ": RTS lässt sich nicht setzen: "),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains("COM1 gewählte Schnittstelle (" + line.path() + ")") &&
+                 lines[2].contains("Leitung RTS"),
+             qPrintable(lines[2]));
+    QCOMPARE(controls.codesend, QStringLiteral("*01"));
+    QVERIFY(!port.isOpen());
 }
 
 void PlayerTest::stopEndsAtOnceWithoutReport_data() {

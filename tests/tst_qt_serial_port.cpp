@@ -455,7 +455,7 @@ void QtSerialPortTest::simulatorAnswersAndKeepsValues() {
 
     const QByteArray defaults = replyTo(port, "@:\r\n");
     for (const char *entry :
-         {"\r\nA=800\r\n", "\r\nC=QZ7RTM\r\n", "\r\nK6=5797\r\n", "\r\nN=*\r\n", "\r\nR=3\r\n",
+         {"\r\nA=800\r\n", "\r\nC=QZ7RTM\r\n", "\r\nK6=3683\r\n", "\r\nN=*\r\n", "\r\nR=3\r\n",
           "\r\nT=AURORA  \r\n", "\r\nX=11111111\r\n", "\r\nY=00000000\r\nOK\r\n"})
         QVERIFY2(defaults.contains(entry), entry);
 

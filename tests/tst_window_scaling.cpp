@@ -76,11 +76,17 @@ QStringList cutCaptions(const QWidget &window) {
     return cut;
 }
 
-// The controls that reach out of the window's client area.
+// The controls that reach out of the window's drawn area, and a drawn area that reaches out
+// of the window.
 QStringList outside(const QWidget &window) {
     QStringList out;
-    for (const QWidget *widget : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!window.rect().contains(widget->geometry()))
+    const auto *area = window.findChild<QWidget *>(QStringLiteral("drawnArea"));
+    if (!area)
+        return {QStringLiteral("no drawn area")};
+    if (!window.rect().contains(area->geometry()))
+        out << where(area);
+    for (const QWidget *widget : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!area->rect().contains(widget->geometry()))
             out << where(widget);
     return out;
 }

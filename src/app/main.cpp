@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "common/com_ports.h"
 #include "common/data_folder.h"
+#include "common/help_key.h"
 #include "panel/code_import_button.h"
 #include "panel/panel_player.h"
 #include "panel/panel_startup.h"
@@ -47,6 +48,8 @@ int main(int argc, char *argv[]) {
                      missing.toLocal8Bit().constData());
 
     tarvik::pruneHistory(QDateTime::currentDateTime());
+    tarvik::HelpKey helpKey;
+    app.installEventFilter(&helpKey);
 
     tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;

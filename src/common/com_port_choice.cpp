@@ -2,6 +2,8 @@
 
 #include "common/com_ports.h"
 #include "common/error_trap.h"
+#include "common/help_chapter.h"
+#include "common/help_chapters.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -55,6 +57,7 @@ class TooltipRefresher : public QObject {
 ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString byIdFolder)
     : QDialog(parent), byIdFolder_(std::move(byIdFolder)) {
     setObjectName(QStringLiteral("ComPortDialog"));
+    setHelpChapter(*this, help::Ports);
     setWindowTitle(QStringLiteral("Gerät für %1 wählen").arg(portName));
     auto *layout = new QVBoxLayout(this);
 

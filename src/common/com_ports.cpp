@@ -12,6 +12,14 @@ QSettings configuration() {
     return QSettings(QStringLiteral("tarvik16"), QStringLiteral("tarvik16"));
 }
 
+} // namespace
+
+QString configurationFile() {
+    return configuration().fileName();
+}
+
+namespace {
+
 QString settingsKey(const QString &portName) {
     return QStringLiteral("ports/") + portName;
 }

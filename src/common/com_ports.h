@@ -32,6 +32,9 @@ QString comVariable(const QString &portName);
 // ($XDG_CONFIG_HOME/tarvik16/tarvik16.conf); an empty path forgets it, so the default holds.
 void storeComDevice(const QString &portName, const QString &path);
 
+// The file that keeps the operator's choices.
+QString configurationFile();
+
 // One line a port for the COM choice's tooltip, such as "COM1 = /dev/ttyUSB0 (gewählt)".
 QString comDevicesText();
 

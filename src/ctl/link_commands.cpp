@@ -24,9 +24,9 @@ namespace {
 // open has been reported already.
 class OpenLink {
   public:
-    OpenLink(CtlSeams &seams, const CtlArguments &arguments) : port_(seams.linkPort) {
-        port_.open(arguments.port.isEmpty() ? u"COM1"_s : arguments.port,
-                   PortSettings::controllerLink());
+    OpenLink(CtlSeams &seams, const CtlArguments &arguments)
+        : port_(seams.linkPort), name_(arguments.port.isEmpty() ? u"COM1"_s : arguments.port) {
+        port_.open(name_, PortSettings::controllerLink());
     }
     ~OpenLink() {
         try {
@@ -38,9 +38,11 @@ class OpenLink {
     OpenLink &operator=(const OpenLink &) = delete;
 
     SerialPort &port() { return port_; }
+    const QString &name() const { return name_; }
 
   private:
     SerialPort &port_;
+    QString name_;
 };
 
 // One operation on the link, as one step: nothing after a failure can help.
@@ -53,7 +55,7 @@ QString exchange(CtlSeams &seams, const CtlArguments &arguments,
     OpenLink link(seams, arguments);
     request(link.port());
     const std::optional<QString> reply = awaitReply(
-        link.port(), seams.timing, [](const QString &) {}, [] { return false; });
+        link.port(), link.name(), seams.timing, [](const QString &) {}, [] { return false; });
     link.port().close();
     return reply.value_or(QString());
 }

@@ -1,14 +1,20 @@
 #include "panel/panel_window.h"
 
+#include "common/about_text.h"
 #include "common/blanks.h"
 #include "common/com_port_choice.h"
+#include "common/com_ports.h"
 #include "common/error_trap.h"
+#include "common/help_chapter.h"
+#include "common/help_chapters.h"
 #include "common/key_filter.h"
 #include "common/twips.h"
+#include "common/window_menu_bar.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_accessibility.h"
 #include "panel/panel_values.h"
+#include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -111,7 +117,15 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setFont(panelFont(8));
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setHelpChapter(*this, help::Panel);
+    const MenuFrame frame =
+        addMenuBarAbove(*this, QStringLiteral("panelMenuBar"),
+                        QSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)));
+    menuBar_ = frame.menuBar;
+    drawnArea_ = frame.drawnArea;
+    addSettingsMenu(*menuBar_, *this, prompts_);
+    addHelpMenu(*menuBar_, prompts_,
+                [this] { return aboutText(filesFolder(), historyFolder(), configurationFile()); });
 
     // Created in this order so that boxes reaching over the frames' edges are drawn on top.
     buildTopLine();
@@ -126,9 +140,9 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
 }
 
 void PanelWindow::buildTopLine() {
-    addLabel(this, QStringLiteral("Label3"), QStringLiteral("Testersion von QR5MX 20.02.06"),
+    addLabel(drawnArea_, QStringLiteral("Label3"), QStringLiteral("Testersion von QR5MX 20.02.06"),
              twipsRect(480, 0, 4095, 375));
-    QLabel *contact = addLabel(this, QStringLiteral("Label5"),
+    QLabel *contact = addLabel(drawnArea_, QStringLiteral("Label5"),
                                QStringLiteral("Änderungswünsche bitte an ") + kContactAddress,
                                twipsRect(4680, 0, 6255, 375), Qt::AlignRight);
     QPalette red = contact->palette();
@@ -139,7 +153,7 @@ void PanelWindow::buildTopLine() {
 void PanelWindow::buildFunctionGroups() {
     std::array<QGroupBox *, 6> frames{};
     for (const FunctionGroup &group : functionGroups()) {
-        auto *frame = new QGroupBox(group.caption, this);
+        auto *frame = new QGroupBox(group.caption, drawnArea_);
         frame->setObjectName(group.frameName);
         frame->setToolTip(group.tooltip);
         frame->setGeometry(
@@ -177,7 +191,7 @@ void PanelWindow::buildFunctionGroups() {
 void PanelWindow::buildCodeBoxes() {
     for (const FunctionGroup &group : functionGroups()) {
         QLineEdit *box =
-            addTextBox(this, group.codeBoxName,
+            addTextBox(drawnArea_, group.codeBoxName,
                        twipsRect(kFrameSpacing * (group.number - 1) + 360, 6960, 1095, 375));
         box->setMaxLength(kAccessCodeLength);
         box->setAlignment(Qt::AlignCenter);
@@ -189,37 +203,38 @@ void PanelWindow::buildCodeBoxes() {
 }
 
 void PanelWindow::buildSettingsLine() {
-    addLabel(this, QStringLiteral("dtmfstartzeichen"), QStringLiteral("DTMF-Startzeichen"),
+    addLabel(drawnArea_, QStringLiteral("dtmfstartzeichen"), QStringLiteral("DTMF-Startzeichen"),
              twipsRect(0, 7440, 1575, 375), Qt::AlignRight);
 
-    startBox_ = addTextBox(this, QStringLiteral("dtmf_start"), twipsRect(1560, 7320, 315, 375));
+    startBox_ =
+        addTextBox(drawnArea_, QStringLiteral("dtmf_start"), twipsRect(1560, 7320, 315, 375));
     startBox_->setMaxLength(kStartCharacterLength);
     startBox_->setFont(panelFont(13.5, true));
     startBox_->setToolTip(QStringLiteral("Hier bitte das DTMF-Startzeichen eingeben"));
     DtmfKeyFilter::install(startBox_);
 
-    addLabel(this, QStringLiteral("Label4"), QStringLiteral("SendeCode"),
+    addLabel(drawnArea_, QStringLiteral("Label4"), QStringLiteral("SendeCode"),
              twipsRect(1920, 7320, 975, 375), Qt::AlignRight);
 
-    sendBox_ = addTextBox(this, QStringLiteral("codesend"), twipsRect(3000, 7320, 1335, 375));
+    sendBox_ = addTextBox(drawnArea_, QStringLiteral("codesend"), twipsRect(3000, 7320, 1335, 375));
     sendBox_->setFont(panelFont(12));
     sendBox_->setToolTip(QStringLiteral("Dieser code wird gesendet"));
     QPalette green = sendBox_->palette();
     green.setColor(QPalette::Base, QColor(128, 255, 128));
     sendBox_->setPalette(green);
 
-    highspeed_ = new ValueCheckBox(QStringLiteral("Highspeed-DTMF"), this);
+    highspeed_ = new ValueCheckBox(QStringLiteral("Highspeed-DTMF"), drawnArea_);
     highspeed_->setObjectName(QStringLiteral("Highspeed"));
     highspeed_->setGeometry(twipsRect(4320, 7440, 1695, 255));
     highspeed_->setToolTip(
         QStringLiteral("Wenn angeklickt, DTMF-Töne mit 100ms-Länge werden gesendet"));
 
     const QString pauseTip = QStringLiteral("Pausenlänge zwischen den DTMF-Tönen");
-    addLabel(this, QStringLiteral("Label2"), QStringLiteral("Pausenlänge kurz"),
+    addLabel(drawnArea_, QStringLiteral("Label2"), QStringLiteral("Pausenlänge kurz"),
              twipsRect(5880, 7440, 1455, 255), Qt::AlignRight)
         ->setToolTip(pauseTip);
 
-    pause_ = new QScrollBar(Qt::Horizontal, this);
+    pause_ = new QScrollBar(Qt::Horizontal, drawnArea_);
     pause_->setObjectName(QStringLiteral("pause"));
     pause_->setGeometry(twipsRect(7440, 7440, 1815, 255));
     pause_->setRange(kPauseMinimum, kPauseMaximum);
@@ -227,15 +242,15 @@ void PanelWindow::buildSettingsLine() {
     pause_->setPageStep(1);
     pause_->setValue(1);
 
-    addLabel(this, QStringLiteral("Label6"), QStringLiteral("lang"),
+    addLabel(drawnArea_, QStringLiteral("Label6"), QStringLiteral("lang"),
              twipsRect(9360, 7440, 615, 255))
         ->setToolTip(pauseTip);
 
-    ptt_ = new ValueCheckBox(QStringLiteral("PTT"), this);
+    ptt_ = new ValueCheckBox(QStringLiteral("PTT"), drawnArea_);
     ptt_->setObjectName(QStringLiteral("PTT"));
     ptt_->setGeometry(twipsRect(9840, 7440, 735, 255));
 
-    port_ = new QComboBox(this);
+    port_ = new QComboBox(drawnArea_);
     port_->setObjectName(QStringLiteral("Rs232"));
     port_->setEditable(true);
     port_->addItems({QStringLiteral("COM1"), QStringLiteral("COM2")});
@@ -247,7 +262,7 @@ void PanelWindow::buildSettingsLine() {
 void PanelWindow::buildButtonLine() {
     const auto addButton = [this](const QString &name, const QString &caption,
                                   const QString &tooltip, int left, int width) {
-        auto *button = new CaptionButton(caption, this);
+        auto *button = new CaptionButton(caption, drawnArea_);
         button->setObjectName(name);
         button->setToolTip(tooltip);
         button->setGeometry(twipsRect(left, 7800, width, 495));

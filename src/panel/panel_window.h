@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 
@@ -46,6 +47,9 @@ class PanelWindow : public QWidget, public PlayerControls {
     void setSequenceRunning(bool running);
 
     void centreOnScreen();
+
+    // The menu bar above the drawn area; features add their menus to it.
+    QMenuBar *menuBar() const { return menuBar_; }
 
     // Where the panel keeps its access-code and button-label files: the working directory at
     // the moment of access, unless a folder of its own is set (the data folder, when the
@@ -99,6 +103,9 @@ class PanelWindow : public QWidget, public PlayerControls {
     void toggleCodeVisibility();
 
     Prompts &prompts_;
+    QMenuBar *menuBar_ = nullptr;
+    // Holds every control at its drawn place, below the menu bar.
+    QWidget *drawnArea_ = nullptr;
     CommandHandler commandHandler_;
     Action parameterOpener_;
     Action codeImporter_;

@@ -1,6 +1,7 @@
 #include "panel/player.h"
 
 #include "common/error_trap.h"
+#include "common/port_hints.h"
 #include "panel/sequence_sound.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"
@@ -60,15 +61,13 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls) {
     toneStarts_ = sound.toneStarts;
 
     if (controls.pttTicked()) {
-        const QString portName = controls.portText() == QLatin1String("COM1")
-                                     ? QStringLiteral("COM1")
-                                     : QStringLiteral("COM2");
-        // Without flow control RTS is ours alone. DTR is held low at once, so that an
+        portName_ = controls.portText() == QLatin1String("COM1") ? QStringLiteral("COM1")
+                                                                 : QStringLiteral("COM2");
+        // Without flow control RTS is ours alone; the opening holds DTR low, so that an
         // interface keyed by DTR is not keyed.
         try {
-            port_.open(portName, PortSettings::pttKeying());
+            port_.open(portName_, PortSettings::pttKeying());
             portOpen_ = true;
-            port_.setDtr(false);
         } catch (const Failure &failure) {
             keyingFailed(failure);
             if (!isPlaying())
@@ -86,7 +85,7 @@ void Player::onRunning() {
         try {
             port_.setRts(true);
         } catch (const Failure &failure) {
-            keyingFailed(failure);
+            keyingFailed(withHint(failure, keyingLineHint(portName_, QStringLiteral("RTS"))));
             if (!isPlaying())
                 return;
         }

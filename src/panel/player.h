@@ -83,6 +83,7 @@ class Player : public QObject {
     QList<qint64> toneStarts_;
     qsizetype shown_ = 0;
     qint64 leadFrames_ = 0;
+    QString portName_; // of the PTT port
     bool portOpen_ = false;
     bool soundRunning_ = false;
 };

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tarvik {
 // One operation from its click to its end: it holds the link, and during a reply wait keeps
@@ -89,15 +90,20 @@ bool ControllerLink::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool ControllerLink::open(ErrorTrap &trap) {
-    const QString portName = linkPortName(window_.controls().schnittstelle->currentText());
-    return trap.step([&] { port_->open(portName, PortSettings::controllerLink()); });
+    portName_ = linkPortName(window_.controls().schnittstelle->currentText());
+    return trap.step([&] { port_->open(portName_, PortSettings::controllerLink()); });
 }
 
 std::optional<QString>
 ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QString &)> &arrived) {
     std::optional<QString> reply;
     trap.step([&] {
-        reply = tarvik::awaitReply(*port_, timing_, arrived, [this] { return closeRequested_; });
+        // The wait may take seconds, and the window stays usable meanwhile: the busy cursor,
+        // not the wait cursor; a report of the wait comes with the cursor as it was.
+        window_.setCursor(Qt::BusyCursor);
+        const auto unset = qScopeGuard([this] { window_.unsetCursor(); });
+        reply = tarvik::awaitReply(*port_, portName_, timing_, arrived,
+                                   [this] { return closeRequested_; });
     });
     return reply;
 }
@@ -113,7 +119,12 @@ void ControllerLink::queryVersion() {
     const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
     if (!reply || !trap.step([&] { port.close(); }))
         return;
-    trap.step([&] { window_.controls().Version->setText(versionCut(*reply)); });
+    trap.step([&] {
+        QLineEdit *box = window_.controls().Version;
+        box->setText(versionCut(*reply));
+        // The box is narrower than the text; its start names the controller.
+        box->home(false);
+    });
     window_.repaint();
     if (trap.failureCount() == 0)
         window_.prompts().information(success_message::VersionQuery);

@@ -63,6 +63,8 @@ class ControllerLink : public QObject {
 
     ParameterWindow &window_;
     std::unique_ptr<SerialPort> port_;
+    // The port of the running operation, "COM1" or "COM2".
+    QString portName_;
     ReplyWaitTiming timing_;
     bool busy_ = false;
     bool closeRequested_ = false;

@@ -1,16 +1,21 @@
 #include "parameters/parameter_window.h"
 
+#include "common/about_text.h"
 #include "common/com_port_choice.h"
 #include "common/com_ports.h"
 #include "common/combo_box_name.h"
+#include "common/help_chapter.h"
+#include "common/help_chapters.h"
 #include "common/key_filter.h"
 #include "common/spoken_text.h"
 #include "common/twips.h"
+#include "common/window_menu_bar.h"
 #include "common/wrapping_button.h"
 #include "parameters/controller_link.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/focus_leave_guard.h"
 #include "parameters/leave_checks.h"
+#include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
@@ -90,7 +95,14 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
     : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
-    setFixedSize(twipsToPixels(10440), twipsToPixels(7740));
+    setHelpChapter(*this, help::Parameters);
+    const MenuFrame frame = addMenuBarAbove(*this, u"parameterMenuBar"_s,
+                                            QSize(twipsToPixels(10440), twipsToPixels(7740)));
+    menuBar_ = frame.menuBar;
+    drawnArea_ = frame.drawnArea;
+    addSettingsMenu(*menuBar_, *this, prompts_);
+    addHelpMenu(*menuBar_, prompts_,
+                [] { return aboutText({}, historyFolder(), configurationFile()); });
     // The design's font is narrow; its longest captions need a condensed one here.
     QFont narrow = font();
     narrow.setPixelSize(11);
@@ -183,13 +195,13 @@ void ParameterWindow::addParameterBox(const Parameter &parameter, const Place &p
 QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &caption,
                                        const QString &unit, const Place &place) {
     QLabel *captionLabel = addLabel(caption, place);
-    auto *box = new QLineEdit(this);
+    auto *box = new QLineEdit(drawnArea_);
     box->setObjectName(name);
     box->setGeometry(twipsRect(kBoxLeft[place.column], place.top, place.width, place.height));
     captionLabel->setBuddy(box);
     if (!unit.isEmpty()) {
         box->setAccessibleDescription(spokenUnit(unit));
-        auto *label = new QLabel(unit, this);
+        auto *label = new QLabel(unit, drawnArea_);
         label->setIndent(kUnitIndent);
         label->setGeometry(twipsRect(kUnitLeft[place.column],
                                      place.unitTop < 0 ? place.top : place.unitTop, kUnitWidth,
@@ -200,7 +212,7 @@ QLineEdit *ParameterWindow::addLineBox(const QString &name, const QString &capti
 
 QLabel *ParameterWindow::addLabel(const QString &caption, const Place &place) {
     const int left = kLabelLeft[place.column];
-    auto *label = new QLabel(caption, this);
+    auto *label = new QLabel(caption, drawnArea_);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(
         twipsRect(left, place.top, kBoxLeft[place.column] - kLabelGap - left, place.height));
@@ -210,7 +222,7 @@ QLabel *ParameterWindow::addLabel(const QString &caption, const Place &place) {
 void ParameterWindow::addPortBox(const Place &place) {
     const OtherBox &other = otherBox(place.name);
     QLabel *label = addLabel(other.caption, place);
-    auto *box = new QComboBox(this);
+    auto *box = new QComboBox(drawnArea_);
     box->setObjectName(other.name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -225,7 +237,7 @@ void ParameterWindow::addPortBox(const Place &place) {
 }
 
 void ParameterWindow::addReceiveBox() {
-    auto *box = new QPlainTextEdit(this);
+    auto *box = new QPlainTextEdit(drawnArea_);
     box->setObjectName(otherBox(u"receive"_s).name);
     box->setReadOnly(true);
     // The reply is read line by line with the cursor keys, as a screen reader needs it.
@@ -238,13 +250,13 @@ void ParameterWindow::addReceiveBox() {
 
 void ParameterWindow::addFileNameBox() {
     const OtherBox &other = otherBox(u"dateiname"_s);
-    auto *label = new QLabel(other.caption, this);
+    auto *label = new QLabel(other.caption, drawnArea_);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setWordWrap(true);
     // Its caption takes two lines, more than the box is high: centred on the box, it reaches
     // into the free room above and below.
     label->setGeometry(twipsRect(0, 6480, 1560 - kLabelGap, 615));
-    auto *box = new QLineEdit(this);
+    auto *box = new QLineEdit(drawnArea_);
     box->setObjectName(other.name);
     box->setReadOnly(true);
     box->setText(other.defaultText);
@@ -258,7 +270,7 @@ void ParameterWindow::addFlagFrames() {
     const int frameTops[] = {120, 3360};
     for (const FlagByte &flagByte : flagBytes()) {
         const int frameTop = frameTops[flagByte.number - 1];
-        auto *frame = new QGroupBox(flagByte.caption, this);
+        auto *frame = new QGroupBox(flagByte.caption, drawnArea_);
         frame->setObjectName(flagByte.frame);
         frame->setGeometry(twipsRect(6720, frameTop, 3615, 3255));
         fillBackground(frame, QColor(flagByte.colour));
@@ -302,7 +314,7 @@ void ParameterWindow::addButtons() {
         {&Buttons::Command8, u"Command8"_s, 9240, 855, u"Ende"_s, u"Fenster wird geschlossen"_s},
     };
     for (const ButtonDesign &design : designs) {
-        auto *button = new WrappingButton(design.caption, this);
+        auto *button = new WrappingButton(design.caption, drawnArea_);
         button->setObjectName(design.name);
         button->setToolTip(design.tooltip);
         button->setGeometry(twipsRect(design.left, 7200, design.width, 495));

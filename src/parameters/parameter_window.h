@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -40,6 +41,8 @@ class ParameterWindow : public QWidget {
 
     Prompts &prompts() const { return prompts_; }
     ControllerLink &link() const { return *link_; }
+    // The menu bar above the drawn area; features add their menus to it.
+    QMenuBar *menuBar() const { return menuBar_; }
 
     // The box of a parameter by its key ("A", "K1", "X"); throws Failure(51) for a key that
     // is not in the parameter table.
@@ -99,6 +102,9 @@ class ParameterWindow : public QWidget {
     void berechneflag(int byte);
 
     Prompts &prompts_;
+    QMenuBar *menuBar_ = nullptr;
+    // Holds every control at its drawn place, below the menu bar.
+    QWidget *drawnArea_ = nullptr;
     FocusLeaveGuard *leaveGuard_;
     QHash<QString, QLineEdit *> boxes_;
     Buttons buttons_{};

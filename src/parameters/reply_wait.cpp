@@ -1,5 +1,6 @@
 #include "parameters/reply_wait.h"
 
+#include "common/port_hints.h"
 #include "common/windows1252.h"
 #include "parameters/reply_end.h"
 #include "platform/failure.h"
@@ -18,7 +19,8 @@ QString seconds(std::chrono::milliseconds time) {
 
 } // namespace
 
-std::optional<QString> awaitReply(SerialPort &port, const ReplyWaitTiming &timing,
+std::optional<QString> awaitReply(SerialPort &port, const QString &portName,
+                                  const ReplyWaitTiming &timing,
                                   const std::function<void(const QString &)> &arrived,
                                   const std::function<bool()> &stop) {
     const qint64 limit = timing.limit.count();
@@ -56,14 +58,15 @@ std::optional<QString> awaitReply(SerialPort &port, const ReplyWaitTiming &timin
             (end == ReplyEnd::ClosedIfQuiet && now - lastArrival >= quiet))
             return reply;
         if (now >= limit)
-            throw Failure(error::ReplyTimeout,
-                          reply.isEmpty()
-                              ? QStringLiteral("Tarvik hat in %1 s nicht geantwortet")
-                                    .arg(seconds(timing.limit))
-                              : QStringLiteral("Antwort von Tarvik nach %1 s ohne \"OK\" "
-                                               "(%2 Zeichen erhalten)")
-                                    .arg(seconds(timing.limit))
-                                    .arg(reply.size()));
+            throw withHint(Failure(error::ReplyTimeout,
+                                   reply.isEmpty()
+                                       ? QStringLiteral("Tarvik hat in %1 s nicht geantwortet")
+                                             .arg(seconds(timing.limit))
+                                       : QStringLiteral("Antwort von Tarvik nach %1 s ohne "
+                                                        "\"OK\" (%2 Zeichen erhalten)")
+                                             .arg(seconds(timing.limit))
+                                             .arg(reply.size())),
+                           noReplyHint(portName));
         qint64 slice = std::min(limit - now, qint64(timing.stopCheck.count()));
         if (end == ReplyEnd::ClosedIfQuiet)
             slice = std::min(slice, quiet - (now - lastArrival));

@@ -22,13 +22,16 @@ struct ReplyWaitTiming {
 // More than this without the reply's end is no reply of the controller.
 inline constexpr qsizetype kMaxReplyLength = 64 * 1024;
 
-// Waits for the controller's reply on an open port, reading everything that comes, until the
-// reply's end (replyEnd) is there; the windows handle their events meanwhile. After each
-// arrival `arrived` gets the reply so far. Returns the reply, or nothing when `stop` said so.
-// Throws Failure(error::ReplyTimeout) when the time limit passes first,
+// Waits for the controller's reply on an open port (portName, "COM1" or "COM2"), reading
+// everything that comes, until the reply's end (replyEnd) is there; the windows handle their
+// events meanwhile. After each arrival `arrived` gets the reply so far. Returns the reply, or
+// nothing when `stop` said so.
+// Throws Failure(error::ReplyTimeout) when the time limit passes first, with what to check on
+// portName as a further line,
 // Failure(error::ReplyTooLong) when more than kMaxReplyLength characters come without the end,
 // and what the port throws (a vanished peer).
-std::optional<QString> awaitReply(SerialPort &port, const ReplyWaitTiming &timing,
+std::optional<QString> awaitReply(SerialPort &port, const QString &portName,
+                                  const ReplyWaitTiming &timing,
                                   const std::function<void(const QString &)> &arrived,
                                   const std::function<bool()> &stop);
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <stdexcept>
 
 namespace tarvik {
@@ -26,6 +27,14 @@ inline constexpr int PortInUse = 8005;
 inline constexpr int PortNotOpen = 8018;
 inline constexpr int ReplyTimeout = 8090;
 inline constexpr int ReplyTooLong = 8091;
+
+// Every number a report can show; the handbook explains each of them.
+inline constexpr std::array kAll{InvalidCall,  Overflow,         Internal,
+                                 FileNotFound, DeviceIo,         DiskFull,
+                                 InputPastEnd, PermissionDenied, PathFileAccess,
+                                 PathNotFound, ResourceNotFound, InvalidPropertyValue,
+                                 PortNotFound, PortInUse,        PortNotOpen,
+                                 ReplyTimeout, ReplyTooLong};
 } // namespace error
 
 // The one failure type: what went wrong as an error number, and where there is one, a plain

@@ -22,7 +22,9 @@ class SerialPort {
   public:
     virtual ~SerialPort() = default;
 
-    // portName is "COM1" or "COM2"; where it leads is the implementation's mapping.
+    // portName is "COM1" or "COM2"; where it leads is the implementation's mapping. Leaves DTR
+    // low, and RTS too without flow control, where the line has them (the system raises both
+    // on opening); a line without modem lines is no reason to refuse the port.
     virtual void open(const QString &portName, const PortSettings &settings) = 0;
     virtual bool isOpen() const = 0;
     virtual void setRts(bool high) = 0;

@@ -116,8 +116,7 @@ void PanelOnAirTest::noServerGivesOneReportWithTheTransmitterReleased() {
     QVERIFY(station.finished.wait(20000));
     qputenv("PULSE_SERVER", server);
 
-    QCOMPARE(station.events,
-             (QStringList{"open COM1 9600 none", "dtr down", "rts down", "close", "report"}));
+    QCOMPARE(station.events, (QStringList{"open COM1 9600 none", "rts down", "close", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
     qInfo("%s", qPrintable(station.prompts.messages.first().text));
 }

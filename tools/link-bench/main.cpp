@@ -85,8 +85,8 @@ void cpuDuringSilentWait() {
     measureCpu("reply wait, 5 s limit, silent peer:", [&] {
         try {
             awaitReply(
-                port, {.limit = std::chrono::seconds(5)}, [](const QString &) {},
-                [] { return false; });
+                port, QStringLiteral("COM1"), {.limit = std::chrono::seconds(5)},
+                [](const QString &) {}, [] { return false; });
         } catch (const Failure &) {
         }
     });

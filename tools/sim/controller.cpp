@@ -46,11 +46,13 @@ std::string reported(const std::string &key, const std::string &value) {
 
 } // namespace
 
+// K1 to K6 are the panel's fallback access codes, so that codes read from here and loaded into the
+// panel ("Code aus Parameterdatei laden") are the ones the panel starts with.
 Controller::Controller()
     : values_{{"A", "800"},   {"B", "80"},    {"C", "QZ7RTM"},  {"D", "6000"},     {"E", "36000"},
               {"F", "20"},    {"G", "300"},   {"H", "9000"},    {"I", "70"},       {"J", "3000"},
-              {"K1", "5791"}, {"K2", "5792"}, {"K3", "5793"},   {"K4", "5795"},    {"K5", "5796"},
-              {"K6", "5797"}, {"M", "100"},   {"N", "*"},       {"O", "2"},        {"P", "1750"},
+              {"K1", "6272"}, {"K2", "6273"}, {"K3", "6275"},   {"K4", "6277"},    {"K5", "3681"},
+              {"K6", "3683"}, {"M", "100"},   {"N", "*"},       {"O", "2"},        {"P", "1750"},
               {"Q", "100"},   {"R", "30"},    {"T", "AURORA "}, {"U", "EINBRUCH"}, {"X", "255"},
               {"Y", "0"}},
       eeprom_(values_) {}

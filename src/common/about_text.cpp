@@ -1,0 +1,19 @@
+#include "common/about_text.h"
+
+namespace tarvik {
+
+QString aboutText(const QString &panelFilesFolder, const QString &historyFolder,
+                  const QString &settingsFile) {
+    QString text = QStringLiteral("tarvik16 %1\n"
+                                  "DTMF-Fernsteuerung und Parameter-Einstellung für die "
+                                  "Relaissteuerung Tarvik (Firmware 1.6).\n"
+                                  "Lizenz: proprietär, alle Rechte vorbehalten.\n\n")
+                       .arg(QStringLiteral(TARVIK_VERSION));
+    if (!panelFilesFolder.isEmpty())
+        text += QStringLiteral("DTMF_CODE.INI und Button.txt: %1\n").arg(panelFilesFolder);
+    text += QStringLiteral("Verlauf der Lese- und Sendevorgänge: %1\n").arg(historyFolder);
+    text += QStringLiteral("Einstellungen (COM1/COM2): %1").arg(settingsFile);
+    return text;
+}
+
+} // namespace tarvik

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace tarvik {
+
+// The operator's manual inside the program: the German handbook carried as a resource, shown
+// in a window titled "Handbuch" at one of its chapters (an anchor of help_chapters.h, or the
+// entry of an error number). No web browser is needed; links inside it stay inside it.
+class HandbookWindow : public QTextBrowser {
+    Q_OBJECT
+  public:
+    explicit HandbookWindow(QWidget *parent = nullptr);
+
+    void showChapter(const QString &anchor);
+    // The chapter shown last; empty for the start of the handbook.
+    QString chapter() const { return source().fragment(); }
+};
+
+// Where the handbook lies among the program's resources.
+QUrl handbookUrl(const QString &anchor = {});
+// The handbook's whole text, as the window shows it.
+QString handbookHtml();
+
+// The anchor of an error number's entry in the handbook, "fehler-8090" for 8090.
+QString errorNumberAnchor(int number);
+// The entry a report ("Fehler im Modul Versionsabfrage 8090" and its further lines) points
+// to: that of its error number when its first line ends in a known one, else the chapter on
+// error reports.
+QString reportChapter(const QString &reportText);
+
+// Shows the handbook at the chapter: one window for the whole program, brought to the front;
+// while a dialog holds the program modal, one of the dialog's own, so that it can be read and
+// scrolled before the dialog is answered.
+HandbookWindow &openHandbook(const QString &anchor);
+
+} // namespace tarvik

@@ -1,0 +1,55 @@
+#include "common/window_menu_bar.h"
+
+#include "common/about_text.h"
+#include "common/com_port_choice.h"
+#include "common/handbook.h"
+#include "common/help_chapter.h"
+#include "platform/prompts.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSize &drawnSize) {
+    MenuFrame frame;
+    frame.menuBar = new QMenuBar(&window);
+    frame.menuBar->setObjectName(menuBarName);
+    frame.drawnArea = new QWidget(&window);
+    frame.drawnArea->setObjectName(QStringLiteral("drawnArea"));
+    frame.drawnArea->setFixedSize(drawnSize);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(frame.menuBar);
+    layout->addWidget(frame.drawnArea);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return frame;
+}
+
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts) {
+    QMenu *menu = bar.addMenu(QStringLiteral("&Einstellungen"));
+    menu->setObjectName(QStringLiteral("menuEinstellungen"));
+    QMenu *ports = menu->addMenu(QStringLiteral("&Schnittstellen"));
+    ports->setObjectName(QStringLiteral("menuSchnittstellen"));
+    addComPortActions(*ports, &window, prompts);
+    return menu;
+}
+
+QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about) {
+    QMenu *menu = bar.addMenu(QStringLiteral("&Hilfe"));
+    menu->setObjectName(QStringLiteral("menuHilfe"));
+    // F1 itself is caught for the whole program (HelpKey); the menu only names it.
+    QAction *handbook = menu->addAction(QStringLiteral("Handbuch\tF1"));
+    handbook->setObjectName(QStringLiteral("handbook"));
+    QObject::connect(handbook, &QAction::triggered, menu,
+                     [&bar] { openHandbook(helpChapterOf(&bar)); });
+    QAction *aboutAction = menu->addAction(kAboutTitle);
+    aboutAction->setObjectName(QStringLiteral("aboutTarvik16"));
+    QObject::connect(aboutAction, &QAction::triggered, menu, [&prompts, about = std::move(about)] {
+        prompts.message(Prompts::Icon::Information, kAboutTitle, about());
+    });
+    return menu;
+}
+
+} // namespace tarvik

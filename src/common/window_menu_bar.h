@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QMenuBar;
+class QSize;
+class QWidget;
+
+namespace tarvik {
+
+class Prompts;
+
+// A window whose controls stand at drawn places gets a menu bar above them: the controls go
+// into the drawn area, which keeps its size, and the window grows by the menu bar's height.
+struct MenuFrame {
+    QMenuBar *menuBar = nullptr;
+    QWidget *drawnArea = nullptr;
+};
+MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSize &drawnSize);
+
+// "Einstellungen" (object name menuEinstellungen) with "Schnittstellen", where COM1 and COM2
+// are given their devices as the right click on a COM box does.
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts);
+
+// "Hilfe" (menuHilfe) with "Handbuch", the handbook at the chapter of the bar's window, and
+// "Über tarvik16", which shows the text `about` gives at that moment.
+QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about);
+
+} // namespace tarvik

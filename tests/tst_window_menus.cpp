@@ -1,0 +1,119 @@
+#include "common/help_chapter.h"
+#include "common/help_chapters.h"
+#include "parameters/parameter_window.h"
+#include "platform/testing/recording_prompts.h"
+#include "platform/testing/recording_serial_port.h"
+#include "recording_panel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+
+using tarvik::ParameterWindow;
+using tarvik::testing::RecordingPrompts;
+using tarvik::testing::RecordingSerialPort;
+
+namespace {
+
+// Either window, shown, with its prompts recorded.
+struct Shown {
+    RecordingPanel panel;
+    RecordingPrompts prompts;
+    ParameterWindow parameters{prompts, std::make_unique<RecordingSerialPort>()};
+
+    explicit Shown(const QString &which) : which_(which) { window().show(); }
+    QWidget &window() {
+        return which_ == u"panel" ? static_cast<QWidget &>(panel.window) : parameters;
+    }
+    RecordingPrompts &shownPrompts() { return which_ == u"panel" ? panel.prompts : prompts; }
+
+  private:
+    QString which_;
+};
+
+QStringList actionTexts(const QMenu *menu) {
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+} // namespace
+
+class WindowMenusTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void menus_data();
+    void menus();
+    void aboutNamesVersionAndFolders_data() { menus_data(); }
+    void aboutNamesVersionAndFolders();
+    void everyControlBelongsToItsWindowsChapter_data() { menus_data(); }
+    void everyControlBelongsToItsWindowsChapter();
+};
+
+void WindowMenusTest::menus_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("menuBar");
+    QTest::newRow("panel") << "panel"
+                           << "panelMenuBar";
+    QTest::newRow("parameter window") << "parameters"
+                                      << "parameterMenuBar";
+}
+
+void WindowMenusTest::menus() {
+    QFETCH(QString, window);
+    QFETCH(QString, menuBar);
+    Shown shown(window);
+    auto *bar = shown.window().findChild<QMenuBar *>(menuBar);
+    QVERIFY(bar);
+    // Above the drawn area, never over a control.
+    auto *area = shown.window().findChild<QWidget *>(QStringLiteral("drawnArea"));
+    QVERIFY(area);
+    QVERIFY(bar->geometry().bottom() < area->geometry().top());
+
+    auto *settings = bar->findChild<QMenu *>(QStringLiteral("menuEinstellungen"));
+    QVERIFY(settings);
+    auto *ports = settings->findChild<QMenu *>(QStringLiteral("menuSchnittstellen"));
+    QVERIFY(ports);
+    QCOMPARE(actionTexts(ports), QStringList({QStringLiteral("COM1 einem Gerät zuordnen …"),
+                                              QStringLiteral("COM2 einem Gerät zuordnen …")}));
+    auto *help = bar->findChild<QMenu *>(QStringLiteral("menuHilfe"));
+    QVERIFY(help);
+    QVERIFY(actionTexts(help).contains(QStringLiteral("Über tarvik16")));
+}
+
+void WindowMenusTest::aboutNamesVersionAndFolders() {
+    QFETCH(QString, window);
+    Shown shown(window);
+    shown.panel.window.setFilesFolder(QStringLiteral("/srv/relais"));
+    auto *about = shown.window().findChild<QAction *>(QStringLiteral("aboutTarvik16"));
+    QVERIFY(about);
+    about->trigger();
+    const RecordingPrompts &prompts = shown.shownPrompts();
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages.at(0).title, QStringLiteral("Über tarvik16"));
+    const QString text = prompts.messages.at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("tarvik16 0.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("tarvik16/history")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("tarvik16.conf")), qPrintable(text));
+    // Only the panel knows where its own files are.
+    QCOMPARE(text.contains(QStringLiteral("/srv/relais")), window == u"panel");
+}
+
+void WindowMenusTest::everyControlBelongsToItsWindowsChapter() {
+    QFETCH(QString, window);
+    Shown shown(window);
+    const QString chapter = window == u"panel" ? tarvik::help::Panel : tarvik::help::Parameters;
+    const QList<QWidget *> controls = shown.window().findChildren<QWidget *>();
+    QVERIFY(!controls.isEmpty());
+    for (const QWidget *control : controls)
+        QCOMPARE(tarvik::helpChapterOf(control), chapter);
+    QCOMPARE(tarvik::helpChapterOf(nullptr), QString());
+}
+
+QTEST_MAIN(WindowMenusTest)
+#include "tst_window_menus.moc"
