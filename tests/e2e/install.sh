@@ -10,17 +10,13 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/checks.sh
+source "$here/lib/checks.sh"
 # shellcheck source=lib/panel_shows.sh
 source "$here/lib/panel_shows.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_checks install
 stage=$work/stage
 id=org.example.tarvik16
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 for tool in desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
@@ -89,8 +85,4 @@ run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
 
 panel_shows "$program" "$work/run" || fail "the installed program did not show its panel"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install: staged files, validators, command line and panel all fine"
+end_checks "install: staged files, validators, command line and panel all fine"

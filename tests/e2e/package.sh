@@ -12,13 +12,9 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 source=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib/checks.sh
+source "$source/tests/e2e/lib/checks.sh"
+start_checks package
 
 for tool in cpack dpkg-deb lintian mmdebstrap objdump ninja; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
@@ -104,8 +100,4 @@ else
   in_root man '^TARVIK16-CTL(1) ' || fail "man tarvik16-ctl in the fresh root: $(head -n 5 "$work/root/man.out")"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "package: files, control fields, lintian, the package build's programs and a fresh install all fine"
+end_checks "package: files, control fields, lintian, the package build's programs and a fresh install all fine"
