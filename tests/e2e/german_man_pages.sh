@@ -6,13 +6,9 @@
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-man.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib/checks.sh
+source "$(dirname "$0")/lib/checks.sh"
+start_checks man
 
 command -v man >/dev/null || { echo "FAIL: man is missing (scripts/setup installs man-db)" >&2; exit 1; }
 cmake --install "$build" --prefix "$work/usr" >"$work/install.log"
@@ -30,8 +26,4 @@ for page in tarvik16 tarvik16-ctl tarvik16-sim; do
   [ ! -s "$work/groff" ] || fail "groff warns about the German page of $page: $(cat "$work/groff")"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "german_man_pages: man -L de finds tarvik16, tarvik16-ctl and tarvik16-sim"
+end_checks "german_man_pages: man -L de finds tarvik16, tarvik16-ctl and tarvik16-sim"

@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
-# and German) and the handbook, and nothing else. The entry and the metainfo must pass their
-# validators; the installed program answers --help and --version without a display, refuses an
-# unknown option, and, started as the menu starts it, shows its panel and makes its data folder.
+# and German), the handbook and the package's copyright and changelog, and nothing else. The
+# entry and the metainfo must pass their validators; the installed program answers --help and
+# --version without a display, refuses an unknown option, and, started as the menu starts it,
+# shows its panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/checks.sh
+source "$here/lib/checks.sh"
 # shellcheck source=lib/panel_shows.sh
 source "$here/lib/panel_shows.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_checks install
 stage=$work/stage
 id=org.example.tarvik16
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 for tool in desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
@@ -31,6 +28,8 @@ expected="usr/bin/tarvik16
 usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/share/applications/$id.desktop
+usr/share/doc/tarvik16/changelog.gz
+usr/share/doc/tarvik16/copyright
 usr/share/doc/tarvik16/handbuch.html
 usr/share/icons/hicolor/scalable/apps/$id.svg
 usr/share/man/de/man1/tarvik16-ctl.1.gz
@@ -86,8 +85,4 @@ run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
 
 panel_shows "$program" "$work/run" || fail "the installed program did not show its panel"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install: staged files, validators, command line and panel all fine"
+end_checks "install: staged files, validators, command line and panel all fine"

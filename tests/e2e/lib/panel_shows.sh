@@ -6,11 +6,16 @@
 #                               shows, the data folder was made and the working directory
 #                               stayed empty; stops the program and the display again.
 #
+# A first start on a fresh system also builds the font cache, which on a busy machine takes
+# far longer than a start usually does: the display and the window each get up to
+# PANEL_SHOWS_WAIT seconds, and the wait for the window ends early when the program ends.
 # Processes are stopped by their own ids.
+
+PANEL_SHOWS_WAIT=180
 
 panel_shows() {
   local program=$1 work=$2
-  local xvfb_pid program_pid display= shown=false status=0
+  local xvfb_pid program_pid display= shown=false status=0 deadline
   for tool in Xvfb xwininfo; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; return 1; }
   done
@@ -19,7 +24,8 @@ panel_shows() {
   # Xvfb picks a free display itself and writes its number once it accepts clients.
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 200); do
+  deadline=$((SECONDS + PANEL_SHOWS_WAIT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     display=$(cat "$work/display" 2>/dev/null || true)
     [ -n "$display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -37,7 +43,8 @@ panel_shows() {
     "$program" --data-folder) >"$work/program.log" 2>&1 &
   program_pid=$!
 
-  for _ in $(seq 200); do
+  deadline=$((SECONDS + PANEL_SHOWS_WAIT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -q 'Tarvik V1.6c   Version 0.2'; then
       shown=true
       break
@@ -47,7 +54,7 @@ panel_shows() {
   done
 
   if ! $shown; then
-    echo "FAIL: the panel did not show" >&2
+    echo "FAIL: the panel did not show within $PANEL_SHOWS_WAIT s" >&2
     cat "$work/program.log" >&2
     status=1
   elif [ ! -d "$work/data/tarvik16" ]; then
