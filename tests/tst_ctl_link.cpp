@@ -4,6 +4,8 @@
 
 #include "common/com_ports.h"
 #include "common/file_dialog.h"
+#include "common/repeaters.h"
+#include "panel/access_code_file.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_history.h"
@@ -70,6 +72,20 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// What the simulated controller starts with: the window's defaults, with the panel's fallback
+// access codes.
+ParameterTexts simulatorSet() {
+    ParameterTexts texts = defaultParameterTexts();
+    const StartupValues fallbacks = fallbackStartupValues();
+    for (std::size_t i = 0; i < fallbacks.accessCodes.size(); ++i)
+        texts.insert(QStringLiteral("K%1").arg(i + 1), fallbacks.accessCodes[i]);
+    return texts;
+}
+
+QByteArray save(const ParameterTexts &texts) {
+    return parameterFileBytes([&](const QString &key) { return texts.value(key); });
+}
+
 QPushButton *button(QWidget &window, const char *name) {
     return window.findChild<QPushButton *>(name);
 }
@@ -91,6 +107,10 @@ class CtlLinkTest : public QObject {
     void readGivesTheWindowsSave();
     void sendPutsTheWindowsLinesOnTheLine();
     void version();
+    void diff_data();
+    void diff();
+    void dryRunSendsNothing();
+    void repeaterKeepsItsOwnHistory();
     void failures_data();
     void failures();
     void historyThatCannotBeWritten();
@@ -172,6 +192,144 @@ void CtlLinkTest::version() {
     QCOMPARE(run.out, QByteArray("Relais-Steuerung Tarvik V1.6c\n"));
     QCOMPARE(run.err, QStringLiteral("Version erfolgreich ausgelesen!\n"));
     QCOMPARE(line.history(), QStringList());
+}
+
+void CtlLinkTest::diff_data() {
+    QTest::addColumn<QStringList>("options"); // of the simulated controller
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("controller equals the file")
+        << QStringList{} << QStringList{"diff", "@defaults"} << 0 << QByteArray() << QString();
+    QTest::newRow("controller against a file")
+        << QStringList{"--callsign", "OK1AB"} << QStringList{"diff", "@changed"} << 1
+        << QByteArray("Tonhöhe (A): 800 → 1200 [Hz]\n"
+                      "CALL (C): OK1AB → DL1ABC\n"
+                      "Flagbyte 1 (X), Bit 3 „DTMF-Öffnung“: an → aus\n")
+        << QString();
+    QTest::newRow("files naming only some keys")
+        << QStringList{} << QStringList{"diff", "@partial", "@partial2"} << 1
+        << QByteArray("Tonhöhe (A): 900 → 800 [Hz]\nTasttempo (B): fehlt → 80 [BpM]\n")
+        << QString();
+    QTest::newRow("keys missing in the reply")
+        << QStringList{"--missing", "B"} << QStringList{"diff", "@defaults"} << 1
+        << QByteArray("Tasttempo (B): fehlt → 80 [BpM]\n") << QString();
+    QTest::newRow("two files") << QStringList{} << QStringList{"diff", "@changed", "@defaults"} << 1
+                               << QByteArray("Tonhöhe (A): 1200 → 800 [Hz]\n"
+                                             "CALL (C): DL1ABC → QZ7RTM\n"
+                                             "Flagbyte 1 (X), Bit 3 „DTMF-Öffnung“: aus → an\n")
+                               << QString();
+    QTest::newRow("two equal files")
+        << QStringList{} << QStringList{"diff", "@defaults", "@defaults"} << 0 << QByteArray()
+        << QString();
+    QTest::newRow("file missing") << QStringList{} << QStringList{"diff", "@fehlt.txt"} << 5
+                                  << QByteArray() << "Fehler im Modul Datei_lesen 53\n";
+    QTest::newRow("controller silent")
+        << QStringList{"--silent"} << QStringList{"diff", "@defaults"} << 4 << QByteArray()
+        << "Fehler im Modul Daten_aus_Tarvik8090\n";
+    QTest::newRow("no file") << QStringList{} << QStringList{"diff"} << 2 << QByteArray()
+                             << "tarvik16-ctl: diff erwartet DATEI oder DATEI1 DATEI2\n";
+    QTest::newRow("three files") << QStringList{}
+                                 << QStringList{"diff", "@defaults", "@defaults", "@defaults"} << 2
+                                 << QByteArray()
+                                 << "tarvik16-ctl: diff erwartet DATEI oder DATEI1 DATEI2\n";
+}
+
+// diff prints the differing values as the window's comparison shows them and answers as diff
+// does; it changes nothing in the controller and keeps nothing in the history.
+void CtlLinkTest::diff() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+
+    Line line(options);
+    writeFile(line.path("defaults"), save(simulatorSet()));
+    ParameterTexts changed = simulatorSet();
+    changed.insert("A", "1200");
+    changed.insert("C", "DL1ABC");
+    changed.insert("X", "247");
+    writeFile(line.path("changed"), save(changed));
+    writeFile(line.path("partial"), "A:900;\r\n");
+    writeFile(line.path("partial2"), "a:800;\r\nb:80;\r\n");
+    for (QString &argument : arguments)
+        if (argument.startsWith('@'))
+            argument = line.path(argument.mid(1));
+
+    const Run run = ctl(arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    const QByteArray received = SimulatedController::received(line.log);
+    QVERIFY2(received.isEmpty() || received == "@:\r\n", received.constData());
+    QCOMPARE(line.history(), QStringList());
+}
+
+// send --dry-run reads, prints what the send would change (the file's gaps filled as the send
+// fills them) and puts nothing but the request on the line.
+void CtlLinkTest::dryRunSendsNothing() {
+    Line line({"--callsign", "OK1AB"});
+    const auto setWith = [&](const QString &name, const QString &key, const QString &value) {
+        ParameterTexts texts = simulatorSet();
+        texts.insert("C", "OK1AB");
+        texts.insert(key, value);
+        writeFile(line.path(name), save(texts));
+        return line.path(name);
+    };
+    const Run run = ctl({"send", setWith("satz.txt", "A", "1200"), "--dry-run"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("Tonhöhe (A): 800 → 1200 [Hz]\n"));
+    QCOMPARE(run.err, QStringLiteral("Probelauf: nichts gesendet.\n"));
+    QCOMPARE(SimulatedController::received(line.log), QByteArray("@:\r\n"));
+    QCOMPARE(line.history(), QStringList());
+
+    // As it would go out: a callsign that takes the ";" along differs.
+    const Run semicolon = ctl({"send", setWith("c.txt", "C", "OK1AB;"), "--dry-run"});
+    QCOMPARE(semicolon.status, 0);
+    QCOMPARE(semicolon.out, QByteArray("CALL (C): OK1AB → OK1AB;\n"));
+
+    const Run same = ctl({"send", setWith("gleich.txt", "C", "OK1AB"), "--dry-run"});
+    QCOMPARE(same.status, 0);
+    QCOMPARE(same.out, QByteArray());
+    QCOMPARE(same.err,
+             QStringLiteral("Probelauf: Das Senden würde nichts ändern; nichts gesendet.\n"));
+
+    const Run both = ctl({"send", line.path("satz.txt"), "--dry-run", "--store"});
+    QCOMPARE(both.status, 2);
+    QCOMPARE(SimulatedController::received(line.log), QByteArray("@:\r\n@:\r\n@:\r\n"));
+}
+
+// --relais NAME before the command: the history goes into that repeater's folder; a name the
+// operator has not made, or the option behind the command, is a wrong command line.
+void CtlLinkTest::repeaterKeepsItsOwnHistory() {
+    Line line;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", line.path("config").toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+    saveRepeaters(repeatersFile(),
+                  {{{"DB0ABC", line.path("abc")}, {"DB0XYZ", line.path("xyz")}}, "DB0XYZ"});
+
+    const Run read = ctl({"--relais", "db0abc", "read"});
+    QCOMPARE(read.status, 0);
+    QCOMPARE(QDir(line.path("abc/history")).entryList(QDir::Files).size(), 1);
+    QCOMPARE(line.history(), QStringList());
+    QVERIFY(!QFileInfo::exists(line.path("xyz")));
+    QCOMPARE(loadRepeaters(repeatersFile()).lastUsed, QStringLiteral("DB0XYZ"));
+
+    const Run unknown = ctl({"--relais", "DB0QQQ", "read"});
+    QCOMPARE(unknown.status, 2);
+    QCOMPARE(unknown.err, QStringLiteral("tarvik16-ctl: Ein Relais namens „DB0QQQ“ gibt es "
+                                         "nicht. Angelegt sind: DB0ABC, DB0XYZ.\n"));
+    const Run behind = ctl({"read", "--relais", "DB0ABC"});
+    QCOMPARE(behind.status, 2);
+    const Run noName = ctl({"--relais"});
+    QCOMPARE(noName.status, 2);
+    QVERIFY2(noName.err.startsWith("tarvik16-ctl: --relais erwartet den Namen eines Relais\n"),
+             qPrintable(noName.err));
+    QCOMPARE(SimulatedController::received(line.log), QByteArray("@:\r\n"));
 }
 
 void CtlLinkTest::failures_data() {
@@ -333,8 +491,8 @@ void CtlLinkTest::historyThatCannotBeWritten() {
 void CtlLinkTest::help_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("usage");
-    QTest::newRow("program") << QStringList{"--help"} << "tarvik16-ctl BEFEHL";
-    for (const char *command : {"version", "read", "send", "play"})
+    QTest::newRow("program") << QStringList{"--help"} << "tarvik16-ctl [--relais NAME] BEFEHL";
+    for (const char *command : {"version", "read", "send", "diff", "play"})
         QTest::newRow(command) << QStringList{command, "--help"}
                                << QStringLiteral("tarvik16-ctl %1").arg(command);
 }

@@ -4,6 +4,8 @@
 
 #include "working_folder.h"
 
+#include "common/repeater_in_use.h"
+#include "common/repeaters.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "panel/panel_startup.h"
@@ -15,7 +17,9 @@
 #include "platform/testing/recording_sound_output.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -72,6 +76,7 @@ class CtlPlayTest : public QObject {
     void playsAsThePanel();
     void failures_data();
     void failures();
+    void repeaterGivesItsCodes();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter();
 };
@@ -168,6 +173,35 @@ void CtlPlayTest::playsAsThePanel() {
     QCOMPARE(ctlRun.events, panelRun.events);
     QCOMPARE(ctlRun.prompts.log, QStringList());
     QCOMPARE(ctlRun.linkPort.opens, 0);
+}
+
+// --relais NAME: DTMF_CODE.INI of that repeater's folder, not of the working folder.
+void CtlPlayTest::repeaterGivesItsCodes() {
+    QTemporaryDir home;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", config);
+        setRepeaterFolder({});
+    });
+    const QString folder = home.filePath("db0abc");
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/DTMF_CODE.INI");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(codeFile("0", "1", "0", "COM1"));
+    file.close();
+    saveRepeaters(repeatersFile(), {{{"DB0ABC", folder}}, "DB0ABC"});
+
+    Recorded run;
+    CtlSeams seams{.linkPort = run.linkPort,
+                   .pttPort = run.pttPort,
+                   .sound = run.sound,
+                   .prompts = run.prompts,
+                   .output = [&run](const QByteArray &bytes) { run.output += bytes; },
+                   .workingFolder = home.filePath("leer")};
+    QCOMPARE(runCtl({"--relais", "db0abc", "play", "24"}, seams), 0);
+    QCOMPARE(run.output, QByteArray("#22224\n"));
+    QCOMPARE(run.prompts.log, QStringList());
 }
 
 void CtlPlayTest::failures_data() {

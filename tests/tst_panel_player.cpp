@@ -1,6 +1,7 @@
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
 #include "panel/command_catalogue.h"
+#include "panel/command_history.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
@@ -31,10 +32,12 @@ struct Station {
     Player player{sound, port};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
+    QList<PlayedCommand> played;
 
     Station() {
         sound.held = true;
-        connectPlayer(window, player, prompts);
+        connectPlayer(window, player, prompts,
+                      [this](const PlayedCommand &command) { played.append(command); });
         window.setStartCharacter(QStringLiteral("*"));
         window.setAccessCode(1, QStringLiteral("6272"));
         window.setPttValue(1);
@@ -78,6 +81,7 @@ class PanelPlayerTest : public QObject {
     void escapeStopsTheSequenceAtOnce();
     void closingThePanelStopsTheSequenceFirst();
     void programmBeendenStopsTheSequenceBeforeAnythingCloses();
+    void eachCommandIsHandedOnWithHowItEnded();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
@@ -188,6 +192,35 @@ void PanelPlayerTest::programmBeendenStopsTheSequenceBeforeAnythingCloses() {
     QVERIFY(!station.window.isVisible());
     QCOMPARE(station.finished.count(), 1);
     QVERIFY(station.prompts.messages.isEmpty());
+}
+
+// Played through, stopped by Escape, ended by a failure of the sound output: each command once,
+// with its code and whether PTT was ticked when it started.
+void PanelPlayerTest::eachCommandIsHandedOnWithHowItEnded() {
+    Station station;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    station.startSequence();
+    station.sound.drain();
+    station.window.setPttValue(0);
+    station.click(QStringLiteral("Command12"));
+    station.sound.run();
+    QTest::keyClick(&station.window, Qt::Key_Escape);
+    station.click(QStringLiteral("Command13"));
+    station.sound.run();
+    station.sound.fail();
+
+    QCOMPARE(station.finished.count(), 3);
+    QCOMPARE(station.played.size(), 3);
+    using End = PlayedCommand::End;
+    const QList<std::tuple<QString, bool, End>> expected{
+        {"11", true, End::Played}, {"14", false, End::Stopped}, {"15", false, End::Failed}};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const PlayedCommand &command = station.played[i];
+        QCOMPARE(command.code, std::get<0>(expected[i]));
+        QCOMPARE(command.keyed, std::get<1>(expected[i]));
+        QCOMPARE(command.end, std::get<2>(expected[i]));
+        QVERIFY(command.when >= before && command.when <= QDateTime::currentDateTime());
+    }
 }
 
 QTEST_MAIN(PanelPlayerTest)

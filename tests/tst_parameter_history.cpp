@@ -1,6 +1,7 @@
 // The history of reads and sends: where its files go, their names, that none is ever
 // overwritten, and which ones the start-up removes. The data folder is a temporary one.
 
+#include "panel/command_history.h"
 #include "parameters/parameter_history.h"
 #include "platform/testing/recording_prompts.h"
 
@@ -30,6 +31,9 @@ class ParameterHistoryTest : public QObject {
     void init();
     void namesAndContent();
     void removesOnlyWhatIsOlderThanAYear();
+    void commandLines_data();
+    void commandLines();
+    void commandsGoIntoAFileAMonth();
 
   private:
     std::unique_ptr<QTemporaryDir> data_;
@@ -66,10 +70,16 @@ void ParameterHistoryTest::namesAndContent() {
 void ParameterHistoryTest::removesOnlyWhatIsOlderThanAYear() {
     QVERIFY(QDir().mkpath(historyFolder()));
     const QStringList removed{"2025-12-24T17-59-59-gelesen.txt", "2024-01-01T00-00-00-gesendet.txt",
-                              "2025-12-24T17-59-59-gesendet-3.txt"};
-    const QStringList kept{"2025-12-24T18-00-00-gelesen.txt", "2026-06-01T12-00-00-gesendet.txt",
-                           "2020-01-01T00-00-00-gelesen.txt.bak", "notizen.txt",
-                           "2020-01-01-gelesen.txt"};
+                              "2025-12-24T17-59-59-gesendet-3.txt", "befehle-2025-11.txt",
+                              "befehle-2019-01.txt"};
+    const QStringList kept{"2025-12-24T18-00-00-gelesen.txt",
+                           "2026-06-01T12-00-00-gesendet.txt",
+                           "2020-01-01T00-00-00-gelesen.txt.bak",
+                           "notizen.txt",
+                           "2020-01-01-gelesen.txt",
+                           "befehle-2025-12.txt",
+                           "befehle-2026-12.txt",
+                           "befehle-2019-01.txt.bak"};
     for (const QString &name : removed + kept) {
         QFile file(QDir(historyFolder()).filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -82,6 +92,57 @@ void ParameterHistoryTest::removesOnlyWhatIsOlderThanAYear() {
     left.sort();
     expected.sort();
     QCOMPARE(left, expected);
+}
+
+void ParameterHistoryTest::commandLines_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<PlayedCommand::End>("end");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("played, keyed")
+        << "14" << true << PlayedCommand::End::Played
+        << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tmit PTT\tgespielt";
+    QTest::newRow("runs of blanks in the caption")
+        << "21" << false << PlayedCommand::End::Stopped
+        << "2026-12-24 18:00:00\tFunktionsgruppe 2\tTonrufauswertung aus\t1\tohne PTT\tabgebrochen";
+    QTest::newRow("failed, a star")
+        << "3*" << true << PlayedCommand::End::Failed
+        << "2026-12-24 18:00:00\tFunktionsgruppe 3\tSprechzeit begrenzung aus\t*\tmit "
+           "PTT\tFehler";
+}
+
+void ParameterHistoryTest::commandLines() {
+    QFETCH(QString, code);
+    QFETCH(bool, keyed);
+    QFETCH(PlayedCommand::End, end);
+    QFETCH(QString, line);
+    QCOMPARE(commandHistoryLine({kChristmasEve, code, keyed, end}), line);
+}
+
+// The lines of a month go into its file, one after the other; the access code never does; a
+// folder that takes nothing is reported once however many commands follow.
+void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
+    RecordingPrompts prompts;
+    CommandHistory history(prompts);
+    const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 1));
+    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
+    history.keep({kChristmasEve.addSecs(1), "15", false, PlayedCommand::End::Played});
+    history.keep({newYear, "11", true, PlayedCommand::End::Stopped});
+    QCOMPARE(prompts.log, QStringList());
+    const QByteArray december = readFile(historyFolder() + "/befehle-2026-12.txt");
+    QCOMPARE(december.count('\n'), 2);
+    QVERIFY(december.startsWith("2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\t"));
+    QVERIFY(readFile(historyFolder() + "/befehle-2027-01.txt").startsWith("2027-01-01 00:00:01\t"));
+
+    QVERIFY(QDir(historyFolder()).removeRecursively());
+    QFile blocker(historyFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY2(prompts.log[0].startsWith("critical|Problem|Fehler im Modul Verlauf 76"),
+             qPrintable(prompts.log[0]));
 }
 
 QTEST_GUILESS_MAIN(ParameterHistoryTest)

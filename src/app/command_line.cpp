@@ -6,7 +6,8 @@ namespace tarvik {
 
 CommandLine parseCommandLine(const QStringList &arguments) {
     CommandLine line;
-    for (const QString &argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             line.action = CommandLine::Action::Help;
             return line;
@@ -17,6 +18,15 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         }
         if (argument == QLatin1String("--data-folder")) {
             line.dataFolder = true;
+            continue;
+        }
+        if (argument == QLatin1String("--relais")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty()) {
+                line.action = CommandLine::Action::Refuse;
+                line.problem = QStringLiteral("--relais erwartet den Namen eines Relais");
+                return line;
+            }
+            line.repeater = arguments[++i].trimmed();
             continue;
         }
         line.action = CommandLine::Action::Refuse;
@@ -30,12 +40,15 @@ CommandLine parseCommandLine(const QStringList &arguments) {
 
 QString helpText() {
     return QStringLiteral(
-               "Aufruf: tarvik16 [--data-folder]\n"
+               "Aufruf: tarvik16 [--data-folder] [--relais NAME]\n"
                "DTMF-Fernsteuerung und Parameter-Einstellung für die Relaissteuerung Tarvik "
                "(Firmware 1.6).\n"
                "\n"
                "  --data-folder  DTMF_CODE.INI und Button.txt im Datenordner %1 halten\n"
-               "                 statt im Arbeitsverzeichnis (so startet der Menüeintrag)\n"
+               "                 statt im Arbeitsverzeichnis (so startet der Menüeintrag);\n"
+               "                 mit Relais: beim zuletzt benutzten Relais\n"
+               "  --relais NAME  für das Relais NAME arbeiten: Dateien und Verlauf in seinem\n"
+               "                 Ordner (Relais anlegen im Menü „Relais“ des Bedienfelds)\n"
                "  --help, -h     diese Hilfe zeigen und enden\n"
                "  --version      die Version zeigen und enden\n"
                "\n"

@@ -12,6 +12,8 @@ struct CommandLine {
     Action action = Action::Run;
     // Keep the panel's files in the user's data folder instead of the working directory.
     bool dataFolder = false;
+    // --relais NAME: the repeater to work for.
+    QString repeater;
     // Why the command line is refused (Action::Refuse).
     QString problem;
 };

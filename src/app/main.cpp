@@ -2,11 +2,15 @@
 #include "common/com_ports.h"
 #include "common/data_folder.h"
 #include "common/help_key.h"
+#include "common/repeater_choice.h"
+#include "common/repeater_in_use.h"
 #include "panel/code_import_button.h"
+#include "panel/command_history.h"
 #include "panel/panel_player.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "panel/player.h"
+#include "panel/repeater_menu.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_sound_output.h"
@@ -40,6 +44,17 @@ int main(int argc, char *argv[]) {
         break;
     }
 
+    // A repeater the operator has not made is refused before any window opens.
+    tarvik::RepeaterChoice repeaters;
+    const tarvik::RepeaterList stored = tarvik::loadRepeaters(tarvik::repeatersFile());
+    try {
+        repeaters = tarvik::repeaterForStart(stored, options.repeater, options.dataFolder,
+                                             tarvik::dataFolder());
+    } catch (const tarvik::RepeaterRefusal &refusal) {
+        std::fprintf(stderr, "tarvik16: %s\n", refusal.message().toLocal8Bit().constData());
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVIK16"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvik16"));
@@ -47,21 +62,33 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "tarvik16: Qt-Übersetzung fehlt: %s\n",
                      missing.toLocal8Bit().constData());
 
+    tarvik::QtPrompts prompts;
+    if (repeaters.list != stored)
+        tarvik::keepRepeaters(prompts, repeaters.list);
+    if (repeaters.repeater)
+        tarvik::setRepeaterFolder(repeaters.repeater->folder);
     tarvik::pruneHistory(QDateTime::currentDateTime());
     tarvik::HelpKey helpKey;
     app.installEventFilter(&helpKey);
 
-    tarvik::QtPrompts prompts;
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::Player player(sound, pttPort);
     tarvik::ParameterWindowOpener parameterWindow(prompts);
 
     tarvik::PanelWindow panel(prompts);
-    if (options.dataFolder)
-        panel.setFilesFolder(tarvik::dataFolder());
+    if (repeaters.repeater) {
+        panel.setFilesFolder(repeaters.repeater->folder);
+        panel.setRepeaterName(repeaters.repeater->name);
+    }
     tarvik::loadPanel(panel, prompts);
-    tarvik::connectPlayer(panel, player, prompts);
+    tarvik::CommandHistory commandHistory(prompts);
+    tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
+        commandHistory.keep(command);
+    });
+    tarvik::RepeaterMenu repeaterMenu(panel, prompts, repeaters.list, repeaters.repeater,
+                                      tarvik::dataFolder());
+    repeaterMenu.setBusy([&player] { return player.isPlaying(); });
     panel.setParameterOpener([&] { parameterWindow.show(); });
     tarvik::connectCodeImportButton(panel, prompts);
 

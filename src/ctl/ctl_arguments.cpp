@@ -18,6 +18,8 @@ Command commandOf(const QString &name) {
         return Command::Read;
     if (name == "send"_L1)
         return Command::Send;
+    if (name == "diff"_L1)
+        return Command::Diff;
     if (name == "play"_L1)
         return Command::Play;
     return Command::None;
@@ -29,9 +31,10 @@ QSet<QString> optionsOf(Command command) {
         return {};
     case Command::Version:
     case Command::Read:
+    case Command::Diff:
         return {u"--port"_s};
     case Command::Send:
-        return {u"--port"_s, u"--store"_s};
+        return {u"--port"_s, u"--store"_s, u"--dry-run"_s};
     case Command::Play:
         return {u"--port"_s,      u"--codes"_s,        u"--ptt"_s,  u"--no-ptt"_s,
                 u"--highspeed"_s, u"--no-highspeed"_s, u"--pause"_s};
@@ -63,6 +66,14 @@ void checkOperands(const CtlArguments &arguments) {
     case Command::Send:
         if (count != 1)
             throw UsageError(u"send erwartet genau eine DATEI"_s, arguments.command);
+        if (arguments.dryRun && arguments.store)
+            throw UsageError(
+                u"--dry-run sendet nichts, also auch nichts zu speichern: --store weglassen"_s,
+                arguments.command);
+        break;
+    case Command::Diff:
+        if (count < 1 || count > 2)
+            throw UsageError(u"diff erwartet DATEI oder DATEI1 DATEI2"_s, arguments.command);
         break;
     case Command::Play:
         if (count == 0)
@@ -79,8 +90,15 @@ void checkOperands(const CtlArguments &arguments) {
 
 } // namespace
 
-CtlArguments parseCtlArguments(const QStringList &arguments) {
+CtlArguments parseCtlArguments(const QStringList &allArguments) {
     CtlArguments parsed;
+    QStringList arguments = allArguments;
+    if (!arguments.isEmpty() && arguments[0] == "--relais"_L1) {
+        if (arguments.size() < 2 || arguments[1].trimmed().isEmpty())
+            throw UsageError(u"--relais erwartet den Namen eines Relais"_s, Command::None);
+        parsed.repeater = arguments[1].trimmed();
+        arguments = arguments.mid(2);
+    }
     if (arguments.isEmpty())
         throw UsageError(u"Befehl fehlt"_s, Command::None);
     if (arguments.contains("--help"_L1) || arguments.contains("-h"_L1)) {
@@ -113,6 +131,8 @@ CtlArguments parseCtlArguments(const QStringList &arguments) {
                                  parsed.command);
         } else if (argument == "--store"_L1) {
             parsed.store = true;
+        } else if (argument == "--dry-run"_L1) {
+            parsed.dryRun = true;
         } else if (argument == "--codes"_L1) {
             parsed.codesFile = value();
         } else if (argument == "--ptt"_L1 || argument == "--no-ptt"_L1) {
@@ -152,6 +172,17 @@ QString ctlHelp(Command command) {
                "26 Parameter an Tarvik. Fehlt ein Parameter in der Datei, gilt der Vorgabewert\n"
                "des Parameterfensters.\n"
                "  --store           danach im EEProm von Tarvik speichern (L und S)\n"
+               "  --dry-run         nur zeigen, was das Senden in Tarvik ändern würde: liest\n"
+               "                    Tarvik, vergleicht und sendet nichts\n"
+               "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
+    case Command::Diff:
+        return u"Aufruf: tarvik16-ctl diff DATEI [--port COM1|COM2]\n"
+               "       tarvik16-ctl diff DATEI1 DATEI2\n"
+               "Vergleicht die Parameter in Tarvik mit der Parameterdatei DATEI, oder zwei\n"
+               "Parameterdateien, und gibt jeden Wert aus, der sich unterscheidet: Name,\n"
+               "Wert vorher (Tarvik bzw. DATEI1) → Wert nachher (DATEI bzw. DATEI2), Einheit;\n"
+               "die Flagbytes Schalter für Schalter.\n"
+               "Rückgabewert 0: gleich, 1: verschieden, 2 und höher: Fehler.\n"
                "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
     case Command::Play:
         return u"Aufruf: tarvik16-ctl play [Optionen] CODE...\n"
@@ -165,15 +196,18 @@ QString ctlHelp(Command command) {
                "  --highspeed, --no-highspeed  kurze oder lange Töne\n"
                "  --pause N              Pause nach jedem Ton, 1 bis 10\n"_s;
     }
-    return u"Aufruf: tarvik16-ctl BEFEHL [Optionen]\n"
+    return u"Aufruf: tarvik16-ctl [--relais NAME] BEFEHL [Optionen]\n"
            "Bedient Tarvik ohne Fenster, für Skripte.\n"
            "Befehle:\n"
            "  version            Firmware-Version abfragen\n"
            "  read [DATEI]       Parameter aus Tarvik lesen\n"
            "  send DATEI         Parameter nach Tarvik senden (--store: im EEProm speichern)\n"
+           "  diff DATEI [DATEI2]  Parameter in Tarvik mit DATEI vergleichen, oder zwei Dateien\n"
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
+           "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
+           "play sein DTMF_CODE.INI).\n"
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
-           "Rückgabewerte: 0 Erfolg, 1 anderer Fehler, 2 falscher Aufruf,\n"
+           "Rückgabewerte: 0 Erfolg, 1 anderer Fehler (diff: verschieden), 2 falscher Aufruf,\n"
            "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"
            "130 play durch SIGINT oder SIGTERM beendet.\n"_s;
 }

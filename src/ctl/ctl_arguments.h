@@ -10,16 +10,18 @@ namespace tarvik {
 
 // What tarvik16-ctl was asked to do: a command, then its options and operands in any order.
 struct CtlArguments {
-    enum class Command { None, Version, Read, Send, Play };
+    enum class Command { None, Version, Read, Send, Diff, Play };
     Command command = Command::None;
+    QString repeater; // --relais NAME before the command; empty when not given
     bool help = false;
     QString port; // "COM1" or "COM2"; empty when not given
     bool store = false;
+    bool dryRun = false; // send: show what the send would change, send nothing
     QString codesFile;
     std::optional<bool> ptt;
     std::optional<bool> highspeed;
     std::optional<int> pause; // 1 to 10
-    QStringList operands;     // FILE, or the command codes
+    QStringList operands;     // FILE, FILE1 FILE2, or the command codes
 };
 
 // A command line that asks for something the program does not do; the message says what.
@@ -35,7 +37,8 @@ class UsageError : public std::runtime_error {
     CtlArguments::Command command_;
 };
 
-// Reads the arguments behind the program's name. Each command takes only its own options;
+// Reads the arguments behind the program's name: --relais NAME may stand before the command.
+// Each command takes only its own options;
 // --help is taken everywhere and then nothing else is checked. A command code of `play` must
 // be one of the panel's buttons, so that a typing error never reaches the transmitter.
 // Throws UsageError.

@@ -1,6 +1,9 @@
 #include "ctl/ctl_run.h"
 
+#include "common/repeater_choice.h"
+#include "common/repeater_in_use.h"
 #include "ctl/ctl_seams.h"
+#include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
 #include "ctl/play_command.h"
@@ -22,6 +25,8 @@ QString commandName(CtlArguments::Command command) {
         return u"read "_s;
     case CtlArguments::Command::Send:
         return u"send "_s;
+    case CtlArguments::Command::Diff:
+        return u"diff "_s;
     case CtlArguments::Command::Play:
         return u"play "_s;
     }
@@ -43,6 +48,17 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         seams.output(ctlHelp(parsed.command).toLocal8Bit());
         return exit_status::Success;
     }
+    if (!parsed.repeater.isEmpty()) {
+        try {
+            const Repeater repeater =
+                requestedRepeater(loadRepeaters(repeatersFile()), parsed.repeater);
+            setRepeaterFolder(repeater.folder);
+            seams.workingFolder = repeater.folder;
+        } catch (const RepeaterRefusal &refusal) {
+            seams.prompts.critical(u"tarvik16-ctl: %1"_s.arg(refusal.message()));
+            return exit_status::Usage;
+        }
+    }
     pruneHistory(QDateTime::currentDateTime());
     switch (parsed.command) {
     case CtlArguments::Command::None:
@@ -53,6 +69,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runRead(parsed, seams);
     case CtlArguments::Command::Send:
         return runSend(parsed, seams);
+    case CtlArguments::Command::Diff:
+        return runDiff(parsed, seams);
     case CtlArguments::Command::Play:
         return runPlay(parsed, seams);
     }

@@ -3,6 +3,7 @@
 #include "common/error_trap.h"
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
+#include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "parameters/file_parameter_set.h"
 #include "parameters/link_requests.h"
@@ -81,14 +82,21 @@ int runVersion(const CtlArguments &arguments, CtlSeams &seams) {
     return exit_status::Success;
 }
 
-int runRead(const CtlArguments &arguments, CtlSeams &seams) {
+int readController(const CtlArguments &arguments, CtlSeams &seams, ReplyValues &values) {
     ErrorTrap trap(seams.prompts, module_text::Read);
     QString reply;
     if (const int status =
             linkStep(trap, [&] { reply = exchange(seams, arguments, requestParameters); }))
         return status;
+    values = cutReply(reply);
+    return exit_status::Success;
+}
+
+int runRead(const CtlArguments &arguments, CtlSeams &seams) {
+    ReplyValues values;
+    if (const int status = readController(arguments, seams, values))
+        return status;
     // A set with gaps is no set to keep: a later send would fill them with defaults.
-    const ReplyValues values = cutReply(reply);
     if (!values.missingKeys.isEmpty()) {
         seams.prompts.warning(missingKeysMessage(values.missingKeys));
         return exit_status::Controller;
@@ -120,6 +128,8 @@ int runSend(const CtlArguments &arguments, CtlSeams &seams) {
         return exit_status::File;
     }
     const ParameterTexts &texts = set.texts;
+    if (arguments.dryRun)
+        return showSendChanges(arguments, seams, texts);
 
     // Every line is made before the port opens, so a set that cannot go out whole goes not at
     // all.

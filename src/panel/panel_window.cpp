@@ -343,6 +343,10 @@ void PanelWindow::centreOnScreen() {
     move(place.topLeft());
 }
 
+void PanelWindow::setRepeaterName(const QString &name) {
+    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" – Relais ") + name);
+}
+
 QString PanelWindow::filesFolder() const {
     return filesFolder_.isEmpty() ? QDir::currentPath() : filesFolder_;
 }

@@ -52,10 +52,12 @@ class PanelWindow : public QWidget, public PlayerControls {
     QMenuBar *menuBar() const { return menuBar_; }
 
     // Where the panel keeps its access-code and button-label files: the working directory at
-    // the moment of access, unless a folder of its own is set (the data folder, when the
-    // program is started from the menu).
+    // the moment of access, unless a folder of its own is set (the folder of the repeater in
+    // use).
     void setFilesFolder(const QString &folder) { filesFolder_ = folder; }
     QString filesFolder() const;
+    // The title names the repeater the panel works for after its own caption; empty: none.
+    void setRepeaterName(const QString &name);
 
     // What the start-up gives to the controls. A value a control does not take throws
     // Failure(380) and the control keeps its value; boxes keep only what their maximum length

@@ -131,7 +131,7 @@ void ControllerLink::queryVersion() {
 }
 
 void ControllerLink::storeInEeprom() {
-    if (busy_)
+    if (busy_ || (storeGuard_ && !storeGuard_()))
         return;
     ErrorTrap trap(window_.prompts(), module_text::EepromStore);
     Operation operation(*this, false);
@@ -170,6 +170,20 @@ void ControllerLink::readParameters() {
     keepInHistory(HistoryEntry::Read);
 }
 
+std::optional<ReplyValues> ControllerLink::readForComparing() {
+    if (busy_)
+        return std::nullopt;
+    ErrorTrap trap(window_.prompts(), module_text::Read);
+    Operation operation(*this, true);
+    SerialPort &port = *port_;
+    if (!open(trap) || !trap.step([&] { requestParameters(port); }))
+        return std::nullopt;
+    const std::optional<QString> reply = awaitReply(trap, [](const QString &) {});
+    if (!reply || !trap.step([&] { port.close(); }))
+        return std::nullopt;
+    return cutReply(*reply);
+}
+
 void ControllerLink::keepInHistory(HistoryEntry entry) {
     tarvik::keepInHistory(window_.prompts(), entry, parameterFileBytes([this](const QString &key) {
                               return window_.text(key);
@@ -200,7 +214,7 @@ void ControllerLink::putReplyIntoBoxes(ErrorTrap &trap, const ReplyValues &value
 }
 
 void ControllerLink::sendParameters() {
-    if (busy_)
+    if (busy_ || (sendGuard_ && !sendGuard_()))
         return;
     ErrorTrap trap(window_.prompts(), module_text::Send);
     Operation operation(*this, false);

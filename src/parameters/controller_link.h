@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/parameter_history.h"
+#include "parameters/reply_cut.h"
 #include "parameters/reply_wait.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@ namespace tarvik {
 class ErrorTrap;
 class ParameterWindow;
 class SerialPort;
-struct ReplyValues;
 
 // The parameter window's four operations on the controller link, each one opening the port
 // (COM1 or COM2 by `schnittstelle`, 9600 8N1 with RTS/CTS), exchanging its lines and closing
@@ -46,6 +46,17 @@ class ControllerLink : public QObject {
     void readParameters();
     void sendParameters();
 
+    // A read for comparing: the controller's values as the read cuts them, no box or
+    // `receive` touched, nothing kept in the history. Failures are reported as the read's;
+    // nothing then.
+    std::optional<ReplyValues> readForComparing();
+
+    // Asked when the send or the EEPROM store is clicked, before the port opens; false ends
+    // the operation there.
+    using Guard = std::function<bool()>;
+    void setSendGuard(Guard guard) { sendGuard_ = std::move(guard); }
+    void setStoreGuard(Guard guard) { storeGuard_ = std::move(guard); }
+
     bool busy() const { return busy_; }
 
   protected:
@@ -68,6 +79,8 @@ class ControllerLink : public QObject {
     ReplyWaitTiming timing_;
     bool busy_ = false;
     bool closeRequested_ = false;
+    Guard sendGuard_;
+    Guard storeGuard_;
 };
 
 } // namespace tarvik

@@ -87,8 +87,12 @@ void loadParameterFile(ParameterWindow &window, const Dialog &dialog) {
     ErrorTrap trap(window.prompts(), module_text::FileLoad);
     const QString name =
         trimBlanks(chooseFile(window, trap, [&] { return dialog.OpenFile(kParameterFileFilter); }));
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        loadParameterFileNamed(window, name);
+}
+
+void loadParameterFileNamed(ParameterWindow &window, const QString &name) {
+    ErrorTrap trap(window.prompts(), module_text::FileLoad);
     QByteArray bytes;
     if (!trap.step([&] { bytes = readWholeFile(name); }))
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace tarvik {
 
 class Dialog;
@@ -19,6 +21,10 @@ void saveParameterFile(ParameterWindow &window, const Dialog &dialog);
 // load; every other failing step is reported ("Fehler im Modul Datei_lesen " and the number)
 // and the load goes on. At its end "Daten komplett eingelesen", whatever the file held.
 void loadParameterFile(ParameterWindow &window, const Dialog &dialog);
+
+// The load of a file already chosen and shown in `dateiname`, as "Parameter aus Datei lesen"
+// goes on after its dialog.
+void loadParameterFileNamed(ParameterWindow &window, const QString &name);
 
 // Connects both buttons of the window to these operations, with one dialog for the window.
 void connectParameterFileButtons(ParameterWindow &window);

@@ -1,10 +1,12 @@
 #include "parameters/parameter_history.h"
 
-#include "common/data_folder.h"
 #include "common/error_trap.h"
+#include "common/repeater_in_use.h"
 #include "common/text_files.h"
+#include "platform/failure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace tarvik {
@@ -19,12 +21,26 @@ QString entryWord(HistoryEntry entry) {
 } // namespace
 
 QString historyFolder() {
-    return dataFolder() + QStringLiteral("/history");
+    return repeaterFolder() + QStringLiteral("/history");
 }
 
 QString historyFileName(HistoryEntry entry, const QDateTime &when) {
     return when.toString(kTimeFormat) + QLatin1Char('-') + entryWord(entry) +
            QStringLiteral(".txt");
+}
+
+std::optional<HistoryFile> historyFileOf(const QString &name) {
+    static const QRegularExpression dated(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}T\\d{2}-\\d{2}-\\d{2})-(gelesen|gesendet)(-\\d+)?"
+                       "\\.txt$"));
+    const QRegularExpressionMatch match = dated.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(match.captured(1), kTimeFormat);
+    if (!when.isValid())
+        return std::nullopt;
+    return HistoryFile{when, match.captured(2) == QLatin1String("gelesen") ? HistoryEntry::Read
+                                                                           : HistoryEntry::Sent};
 }
 
 QString writeHistoryFile(HistoryEntry entry, const QByteArray &parameterFile,
@@ -45,18 +61,38 @@ void keepInHistory(Prompts &prompts, HistoryEntry entry, const QByteArray &param
     trap.step([&] { writeHistoryFile(entry, parameterFile, QDateTime::currentDateTime()); });
 }
 
+QString commandHistoryFileName(const QDate &day) {
+    return day.toString(QStringLiteral("'befehle-'yyyy-MM'.txt'"));
+}
+
+void appendCommandHistoryLine(const QString &line, const QDateTime &when) {
+    makeFolder(historyFolder());
+    const QString path = QDir(historyFolder()).filePath(commandHistoryFileName(when.date()));
+    QFile file(path);
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw Failure(
+            file.error() == QFileDevice::PermissionsError ? error::PermissionDenied
+                                                          : error::PathFileAccess,
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
 void pruneHistory(const QDateTime &now) {
-    static const QRegularExpression dated(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}T\\d{2}-\\d{2}-\\d{2})-(gelesen|gesendet)(-\\d+)?"
-                       "\\.txt$"));
+    static const QRegularExpression commands(QStringLiteral("^befehle-(\\d{4}-\\d{2})\\.txt$"));
     QDir folder(historyFolder());
     const QDateTime oldest = now.addYears(-1);
     for (const QString &name : folder.entryList(QDir::Files)) {
-        const QRegularExpressionMatch match = dated.match(name);
-        if (!match.hasMatch())
+        const QRegularExpressionMatch monthly = commands.match(name);
+        if (monthly.hasMatch()) {
+            const QDate month =
+                QDate::fromString(monthly.captured(1) + QStringLiteral("-01"), Qt::ISODate);
+            if (month.isValid() && month.addMonths(1) <= oldest.date())
+                folder.remove(name);
             continue;
-        const QDateTime when = QDateTime::fromString(match.captured(1), kTimeFormat);
-        if (when.isValid() && when < oldest)
+        }
+        const std::optional<HistoryFile> file = historyFileOf(name);
+        if (file && file->when < oldest)
             folder.remove(name);
     }
 }

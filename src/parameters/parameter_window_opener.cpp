@@ -1,5 +1,6 @@
 #include "parameters/parameter_window_opener.h"
 
+#include "parameters/compare_menu.h"
 #include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_window.h"
 
@@ -23,6 +24,7 @@ void ParameterWindowOpener::show() {
     }
     window_ = new ParameterWindow(prompts_);
     connectParameterFileButtons(*window_);
+    addCompareMenu(*window_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     const QRect screen = window_->screen()->availableGeometry();
     window_->move(screen.center() - window_->rect().center());

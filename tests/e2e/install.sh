@@ -80,7 +80,7 @@ run_bare "$stage/usr/bin/tarvik16-sim" --help >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] && grep -q -- '--link PATH' "$work/out" || fail "tarvik16-sim --help: status $status"
 status=0
 run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
-[ "$status" -eq 0 ] && grep -q 'Aufruf: tarvik16-ctl BEFEHL' "$work/out" ||
+[ "$status" -eq 0 ] && grep -q 'Aufruf: tarvik16-ctl \[--relais NAME\] BEFEHL' "$work/out" ||
   fail "tarvik16-ctl --help: status $status"
 
 panel_shows "$program" "$work/run" || fail "the installed program did not show its panel"

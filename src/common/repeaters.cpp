@@ -1,0 +1,174 @@
+#include "common/repeaters.h"
+
+#include "common/text_files.h"
+#include "platform/failure.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvik {
+namespace {
+
+constexpr qsizetype kLongestName = 64;
+
+const Repeater &existing(const RepeaterList &list, const QString &name) {
+    const Repeater *repeater = list.find(name);
+    if (!repeater)
+        throw RepeaterRefusal(u"Ein Relais namens „%1“ gibt es nicht."_s.arg(name));
+    return *repeater;
+}
+
+bool folderTaken(const RepeaterList &list, const QString &folder) {
+    for (const Repeater &repeater : list.repeaters)
+        if (QDir::cleanPath(repeater.folder) == QDir::cleanPath(folder))
+            return true;
+    return false;
+}
+
+void refuseBadName(const QString &name, const RepeaterList &list, const QString &renaming = {}) {
+    if (const std::optional<QString> problem = repeaterNameProblem(name, list, renaming))
+        throw RepeaterRefusal(*problem);
+}
+
+} // namespace
+
+const Repeater *RepeaterList::find(const QString &name) const {
+    for (const Repeater &repeater : repeaters)
+        if (repeater.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &repeater;
+    return nullptr;
+}
+
+std::optional<QString> repeaterNameProblem(const QString &name, const RepeaterList &list,
+                                           const QString &renaming) {
+    if (name.trimmed().isEmpty())
+        return u"Das Relais braucht einen Namen."_s;
+    if (name == "."_L1 || name == ".."_L1)
+        return u"„%1“ kann kein Name eines Relais sein, da er kein Ordnername sein kann."_s.arg(
+            name);
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return u"Der Name eines Relais darf keinen Schrägstrich enthalten: Er wird Name seines "
+               "Ordners."_s;
+    for (const QChar character : name)
+        if (character.category() == QChar::Other_Control)
+            return u"Der Name eines Relais darf keine Steuerzeichen enthalten."_s;
+    if (name.size() > kLongestName)
+        return u"Der Name eines Relais darf höchstens %1 Zeichen lang sein."_s.arg(kLongestName);
+    const Repeater *other = list.find(name);
+    if (other && other->name.compare(renaming, Qt::CaseInsensitive) != 0)
+        return u"Ein Relais namens „%1“ gibt es schon."_s.arg(other->name);
+    return std::nullopt;
+}
+
+QString firstRepeaterName() {
+    return u"Relais 1"_s;
+}
+
+RepeaterList withFirstRepeater(RepeaterList list, const QString &dataFolder) {
+    if (list.repeaters.isEmpty())
+        list.repeaters.append({firstRepeaterName(), dataFolder});
+    return list;
+}
+
+RepeaterList withNewRepeater(RepeaterList list, const QString &name, const QString &dataFolder) {
+    refuseBadName(name, list);
+    const QString base = dataFolder + u"/relais/"_s + name;
+    QString folder = base;
+    for (int number = 2; folderTaken(list, folder); ++number)
+        folder = base + u"-%1"_s.arg(number);
+    list.repeaters.append({name, folder});
+    return list;
+}
+
+RepeaterList withRenamedRepeater(RepeaterList list, const QString &name, const QString &newName) {
+    const QString oldName = existing(list, name).name;
+    refuseBadName(newName, list, oldName);
+    for (Repeater &repeater : list.repeaters)
+        if (repeater.name == oldName)
+            repeater.name = newName;
+    if (list.lastUsed.compare(oldName, Qt::CaseInsensitive) == 0)
+        list.lastUsed = newName;
+    return list;
+}
+
+RepeaterList withoutRepeater(RepeaterList list, const QString &name) {
+    const QString oldName = existing(list, name).name;
+    if (list.repeaters.size() == 1)
+        throw RepeaterRefusal(
+            u"„%1“ ist das einzige Relais und bleibt: Legen Sie erst ein anderes an."_s.arg(
+                oldName));
+    list.repeaters.removeIf([&](const Repeater &repeater) { return repeater.name == oldName; });
+    if (list.lastUsed.compare(oldName, Qt::CaseInsensitive) == 0)
+        list.lastUsed = list.repeaters.first().name;
+    return list;
+}
+
+QString repeatersFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           u"/tarvik16/relais.conf"_s;
+}
+
+RepeaterList loadRepeaters(const QString &file) {
+    RepeaterList list;
+    QSettings settings(file, QSettings::IniFormat);
+    const int count = settings.beginReadArray(u"relais"_s);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        const Repeater repeater{settings.value(u"name"_s).toString(),
+                                settings.value(u"folder"_s).toString()};
+        if (!repeater.name.isEmpty() && !repeater.folder.isEmpty() && !list.find(repeater.name))
+            list.repeaters.append(repeater);
+    }
+    settings.endArray();
+    list.lastUsed = settings.value(u"last"_s).toString();
+    return list;
+}
+
+void saveRepeaters(const QString &file, const RepeaterList &list) {
+    QSettings settings(file, QSettings::IniFormat);
+    settings.clear();
+    settings.beginWriteArray(u"relais"_s, int(list.repeaters.size()));
+    for (int i = 0; i < list.repeaters.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(u"name"_s, list.repeaters[i].name);
+        settings.setValue(u"folder"_s, list.repeaters[i].folder);
+    }
+    settings.endArray();
+    settings.setValue(u"last"_s, list.lastUsed);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw Failure(error::PathFileAccess,
+                      u"%1: die Liste der Relais lässt sich nicht schreiben"_s.arg(
+                          QDir::toNativeSeparators(file)));
+}
+
+bool keepRepeaters(Prompts &prompts, const RepeaterList &list) {
+    try {
+        saveRepeaters(repeatersFile(), list);
+        return true;
+    } catch (const Failure &failure) {
+        prompts.critical(
+            u"Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(failure.reason()));
+        return false;
+    }
+}
+
+bool usableRepeaterFolder(Prompts &prompts, const Repeater &repeater) {
+    try {
+        makeFolder(repeater.folder);
+        if (QFileInfo(repeater.folder).isWritable())
+            return true;
+    } catch (const Failure &) {
+    }
+    prompts.critical(
+        u"Der Ordner des Relais „%1“ lässt sich nicht anlegen oder beschreiben:\n%2"_s.arg(
+            repeater.name, QDir::toNativeSeparators(repeater.folder)));
+    return false;
+}
+
+} // namespace tarvik

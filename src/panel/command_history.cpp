@@ -1,0 +1,54 @@
+#include "panel/command_history.h"
+
+#include "common/error_trap.h"
+#include "panel/command_catalogue.h"
+#include "parameters/parameter_history.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tarvik {
+namespace {
+
+QString endText(PlayedCommand::End end) {
+    switch (end) {
+    case PlayedCommand::End::Played:
+        return u"gespielt"_s;
+    case PlayedCommand::End::Stopped:
+        return u"abgebrochen"_s;
+    case PlayedCommand::End::Failed:
+        break;
+    }
+    return u"Fehler"_s;
+}
+
+} // namespace
+
+QString commandHistoryLine(const PlayedCommand &command) {
+    QString group;
+    QString caption;
+    for (const CatalogueCommand &entry : catalogueCommands())
+        if (entry.code == command.code) {
+            group = functionGroups()[std::size_t(entry.group - 1)].caption;
+            caption = entry.caption.simplified();
+        }
+    return QStringList{command.when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                       group,
+                       caption,
+                       command.code.mid(1),
+                       command.keyed ? u"mit PTT"_s : u"ohne PTT"_s,
+                       endText(command.end)}
+        .join(u'\t');
+}
+
+void CommandHistory::keep(const PlayedCommand &command) {
+    try {
+        appendCommandHistoryLine(commandHistoryLine(command), command.when);
+    } catch (const Failure &failure) {
+        if (reported_)
+            return;
+        reported_ = true;
+        ErrorTrap(prompts_, u"Fehler im Modul Verlauf "_s).report(failure);
+    }
+}
+
+} // namespace tarvik

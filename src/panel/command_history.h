@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace tarvik {
+
+class Prompts;
+
+// One command the panel played, as its history keeps it: never the access code, which would
+// let whoever reads the file key the repeater.
+struct PlayedCommand {
+    enum class End {
+        Played,  // every tone went out
+        Stopped, // Escape, closing the panel or "Programm beenden" ended it
+        Failed,  // a failure ended it (reported once it has ended)
+    };
+    QDateTime when;
+    QString code;       // the command code: group and command character
+    bool keyed = false; // PTT was ticked when it started
+    End end = End::Played;
+};
+
+// "2026-12-24 18:00:00<TAB>Funktionsgruppe 1<TAB>Output 2 ein<TAB>4<TAB>mit PTT<TAB>gespielt":
+// date and time, the group's caption, the button's caption with its runs of blanks made one,
+// the command character, "mit PTT" or "ohne PTT", and "gespielt", "abgebrochen" or "Fehler".
+QString commandHistoryLine(const PlayedCommand &command);
+
+// Keeps the commands in the history of the repeater in use. The first failure to write is
+// reported ("Fehler im Modul Verlauf " and the number, the reason on a second line); later ones
+// are not, so a folder that takes nothing does not interrupt every command on the air.
+class CommandHistory {
+  public:
+    explicit CommandHistory(Prompts &prompts) : prompts_(prompts) {}
+    void keep(const PlayedCommand &command);
+
+  private:
+    Prompts &prompts_;
+    bool reported_ = false;
+};
+
+} // namespace tarvik

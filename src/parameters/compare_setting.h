@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarvik {
+
+// Whether "Parameter nach Tarvik senden" first shows what it changes and asks, and "Daten in
+// Tarvik speichern" first says when the boxes hold values not sent. Off unless the operator
+// turned it on; kept in his configuration for every window and repeater.
+bool compareBeforeSend();
+void setCompareBeforeSend(bool on);
+
+} // namespace tarvik

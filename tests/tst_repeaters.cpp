@@ -1,0 +1,205 @@
+// The operator's repeaters as a list: names that can be folder names, folders never shared,
+// the first repeater keeping the data folder, the last one never removed, and the list kept in
+// its file.
+
+#include "common/repeater_choice.h"
+#include "common/repeaters.h"
+#include "platform/failure.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvik;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kData = u"/home/op/.local/share/tarvik16"_s;
+
+RepeaterList twoRepeaters() {
+    return {{{u"DB0ABC"_s, kData}, {u"DB0XYZ"_s, kData + u"/relais/DB0XYZ"_s}}, u"DB0XYZ"_s};
+}
+
+} // namespace
+
+class RepeatersTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void names_data();
+    void names();
+    void firstRepeaterKeepsTheDataFolder();
+    void newRepeatersGetFoldersOfTheirOwn();
+    void rename();
+    void remove();
+    void choiceAtStart_data();
+    void choiceAtStart();
+    void keptInItsFile();
+    void fileThatCannotBeWritten();
+};
+
+void RepeatersTest::names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renaming");
+    QTest::addColumn<QString>("problem"); // how the message begins; empty: the name is taken
+
+    QTest::newRow("plain") << u"DB0RTM"_s << QString() << QString();
+    QTest::newRow("blanks and umlauts") << u"Relais Höhberg 2m"_s << QString() << QString();
+    QTest::newRow("64 characters") << QString(64, u'x') << QString() << QString();
+    QTest::newRow("empty") << QString() << QString() << u"Das Relais braucht einen Namen."_s;
+    QTest::newRow("blanks only") << u"   "_s << QString() << u"Das Relais braucht einen Namen."_s;
+    QTest::newRow("dot") << u"."_s << QString() << u"„.“ kann kein Name"_s;
+    QTest::newRow("dot dot") << u".."_s << QString() << u"„..“ kann kein Name"_s;
+    QTest::newRow("slash") << u"DB0/2m"_s << QString() << u"Der Name eines Relais darf keinen"_s;
+    QTest::newRow("backslash") << u"DB0\\2m"_s << QString()
+                               << u"Der Name eines Relais darf keinen"_s;
+    QTest::newRow("control character")
+        << u"DB0\n"_s << QString() << u"Der Name eines Relais darf keine Steuerzeichen"_s;
+    QTest::newRow("65 characters")
+        << QString(65, u'x') << QString() << u"Der Name eines Relais darf höchstens 64 Zeichen"_s;
+    QTest::newRow("another's name in other case")
+        << u"db0xyz"_s << QString() << u"Ein Relais namens „DB0XYZ“ gibt es schon."_s;
+    QTest::newRow("its own name when renamed") << u"db0xyz"_s << u"DB0XYZ"_s << QString();
+    QTest::newRow("another's name when renamed")
+        << u"DB0ABC"_s << u"DB0XYZ"_s << u"Ein Relais namens „DB0ABC“ gibt es schon."_s;
+}
+
+void RepeatersTest::names() {
+    QFETCH(QString, name);
+    QFETCH(QString, renaming);
+    QFETCH(QString, problem);
+    const std::optional<QString> found = repeaterNameProblem(name, twoRepeaters(), renaming);
+    if (problem.isEmpty()) {
+        QVERIFY2(!found, qPrintable(found.value_or(QString())));
+        return;
+    }
+    QVERIFY(found);
+    QVERIFY2(found->startsWith(problem), qPrintable(*found));
+    // A name that cannot be one changes no list.
+    QVERIFY_THROWS_EXCEPTION(RepeaterRefusal, withNewRepeater(twoRepeaters(), name, kData));
+}
+
+void RepeatersTest::firstRepeaterKeepsTheDataFolder() {
+    const RepeaterList first = withFirstRepeater({}, kData);
+    QCOMPARE(first.repeaters, (QList<Repeater>{{u"Relais 1"_s, kData}}));
+    QCOMPARE(withFirstRepeater(twoRepeaters(), u"/elsewhere"_s), twoRepeaters());
+}
+
+// A folder left by a renamed repeater is not given to a new one of that name.
+void RepeatersTest::newRepeatersGetFoldersOfTheirOwn() {
+    RepeaterList list = withNewRepeater(twoRepeaters(), u"DB0NEU"_s, kData);
+    QCOMPARE(list.repeaters.last(), (Repeater{u"DB0NEU"_s, kData + u"/relais/DB0NEU"_s}));
+    QCOMPARE(list.lastUsed, u"DB0XYZ"_s);
+
+    list = withRenamedRepeater(list, u"DB0XYZ"_s, u"DB0ALT"_s);
+    list = withNewRepeater(list, u"DB0XYZ"_s, kData);
+    QCOMPARE(list.find(u"DB0ALT"_s)->folder, kData + u"/relais/DB0XYZ"_s);
+    QCOMPARE(list.find(u"DB0XYZ"_s)->folder, kData + u"/relais/DB0XYZ-2"_s);
+}
+
+void RepeatersTest::rename() {
+    const RepeaterList list = withRenamedRepeater(twoRepeaters(), u"db0xyz"_s, u"DB0XYZ 70cm"_s);
+    QCOMPARE(list.repeaters[1], (Repeater{u"DB0XYZ 70cm"_s, kData + u"/relais/DB0XYZ"_s}));
+    QCOMPARE(list.lastUsed, u"DB0XYZ 70cm"_s);
+    QCOMPARE(withRenamedRepeater(twoRepeaters(), u"DB0XYZ"_s, u"db0xyz"_s).repeaters[1].name,
+             u"db0xyz"_s);
+    QVERIFY_THROWS_EXCEPTION(RepeaterRefusal,
+                             withRenamedRepeater(twoRepeaters(), u"fehlt"_s, u"neu"_s));
+}
+
+// The last repeater stays; removing the one used last makes the first the last used.
+void RepeatersTest::remove() {
+    const RepeaterList one = withoutRepeater(twoRepeaters(), u"DB0XYZ"_s);
+    QCOMPARE(one.repeaters, (QList<Repeater>{{u"DB0ABC"_s, kData}}));
+    QCOMPARE(one.lastUsed, u"DB0ABC"_s);
+    try {
+        withoutRepeater(one, u"DB0ABC"_s);
+        QFAIL("the last repeater was removed");
+    } catch (const RepeaterRefusal &refusal) {
+        QCOMPARE(refusal.message(),
+                 u"„DB0ABC“ ist das einzige Relais und bleibt: Legen Sie erst ein anderes an."_s);
+    }
+    QCOMPARE(withoutRepeater(twoRepeaters(), u"DB0ABC"_s).lastUsed, u"DB0XYZ"_s);
+}
+
+void RepeatersTest::choiceAtStart_data() {
+    QTest::addColumn<RepeaterList>("list");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<QString>("repeater"); // its name; empty: none; "!" and a message: refused
+    QTest::addColumn<RepeaterList>("after");
+
+    const RepeaterList two = twoRepeaters();
+    RepeaterList abcLast = two;
+    abcLast.lastUsed = u"DB0ABC"_s;
+    RepeaterList noneLast = two;
+    noneLast.lastUsed = u"DB0WEG"_s;
+    const RepeaterList first{{{u"Relais 1"_s, kData}}, u"Relais 1"_s};
+
+    QTest::newRow("terminal") << two << QString() << false << QString() << two;
+    QTest::newRow("terminal, no list yet")
+        << RepeaterList{} << QString() << false << QString() << RepeaterList{};
+    QTest::newRow("menu, first start")
+        << RepeaterList{} << QString() << true << u"Relais 1"_s << first;
+    QTest::newRow("menu, last used") << two << QString() << true << u"DB0XYZ"_s << two;
+    QTest::newRow("menu, last used is gone")
+        << noneLast << QString() << true << u"DB0ABC"_s << abcLast;
+    QTest::newRow("requested") << two << u"db0abc"_s << false << u"DB0ABC"_s << abcLast;
+    QTest::newRow("requested from the menu")
+        << two << u"DB0ABC"_s << true << u"DB0ABC"_s << abcLast;
+    QTest::newRow("requested, unknown")
+        << two << u"DB0QQQ"_s << false
+        << u"!Ein Relais namens „DB0QQQ“ gibt es nicht. Angelegt sind: DB0ABC, DB0XYZ."_s << two;
+    QTest::newRow("requested, no list yet")
+        << RepeaterList{} << u"DB0QQQ"_s << false
+        << u"!Ein Relais namens „DB0QQQ“ gibt es nicht; noch ist keines angelegt (Menü „Relais“ "
+           "des Bedienfelds)."_s
+        << RepeaterList{};
+}
+
+void RepeatersTest::choiceAtStart() {
+    QFETCH(RepeaterList, list);
+    QFETCH(QString, requested);
+    QFETCH(bool, fromMenu);
+    QFETCH(QString, repeater);
+    QFETCH(RepeaterList, after);
+    try {
+        const RepeaterChoice choice = repeaterForStart(list, requested, fromMenu, kData);
+        QCOMPARE(choice.repeater ? choice.repeater->name : QString(), repeater);
+        QCOMPARE(choice.list, after);
+        if (choice.repeater)
+            QCOMPARE(choice.repeater->folder, after.find(repeater)->folder);
+    } catch (const RepeaterRefusal &refusal) {
+        QCOMPARE(u'!' + refusal.message(), repeater);
+    }
+}
+
+void RepeatersTest::keptInItsFile() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"tarvik16/relais.conf"_s);
+    QCOMPARE(loadRepeaters(file), RepeaterList{});
+    RepeaterList list = twoRepeaters();
+    list = withNewRepeater(list, u"Relais, \"Höhe\" = 1; [a]"_s, kData);
+    saveRepeaters(file, list);
+    QCOMPARE(loadRepeaters(file), list);
+    saveRepeaters(file, withoutRepeater(list, u"DB0ABC"_s));
+    QCOMPARE(loadRepeaters(file).repeaters.size(), 2);
+}
+
+void RepeatersTest::fileThatCannotBeWritten() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(u"tarvik16"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        saveRepeaters(dir.filePath(u"tarvik16/relais.conf"_s), twoRepeaters());
+        QFAIL("no failure");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.number(), error::PathFileAccess);
+        QVERIFY(failure.reason().contains(u"relais.conf"_s));
+    }
+}
+
+QTEST_GUILESS_MAIN(RepeatersTest)
+#include "tst_repeaters.moc"
