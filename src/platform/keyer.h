@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/failure.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace tarvik {
+
+// One way of keying a transmitter: a serial line, a USB sound chip's GPIO, a CAT command, or
+// nothing at all. The device is acquired once and held while the program needs it, released
+// (unkeyed) right after it opens: Linux raises a serial port's lines whenever it opens, and an
+// inverted line must be held at its idle level.
+//
+// acquire() and key() throw Failure. unkey() is bounded, safe to repeat and never throws; it
+// returns the failure of a release that could not be confirmed. release() unkeys and gives the
+// device back. A failure found while the device is held (a device that vanished, a rig that
+// stopped answering) is told by failed(), once, on the thread of the keyer's owner.
+//
+// Not responsible for when to key, nor for how long: the player decides both.
+class Keyer : public QObject {
+    Q_OBJECT
+  public:
+    virtual void acquire() = 0;
+    virtual bool isAcquired() const = 0;
+    virtual void key() = 0;
+    virtual std::optional<Failure> unkey() noexcept = 0;
+    virtual void release() noexcept = 0;
+
+  signals:
+    void failed(const tarvik::Failure &failure);
+};
+
+} // namespace tarvik
