@@ -95,7 +95,7 @@ else
   in_root() { [ "$(cat "$work/root/$1.status")" = 0 ] && grep -q "$2" "$work/root/$1.out"; }
   in_root version "^tarvik16 $version\$" ||
     fail "tarvik16 --version in the fresh root: $(cat "$work/root/version.out")"
-  in_root ctl_help 'Aufruf: tarvik16-ctl BEFEHL' ||
+  in_root ctl_help '^Aufruf: tarvik16-ctl .*BEFEHL' ||
     fail "tarvik16-ctl --help in the fresh root: $(cat "$work/root/ctl_help.out")"
   in_root man '^TARVIK16-CTL(1) ' || fail "man tarvik16-ctl in the fresh root: $(head -n 5 "$work/root/man.out")"
 fi
