@@ -2,6 +2,7 @@
 
 #include "common/port_hints.h"
 #include "platform/cm108_keyer.h"
+#include "platform/hamlib_keyer.h"
 #include "platform/no_keyer.h"
 #include "platform/serial_line_keyer.h"
 
@@ -41,6 +42,7 @@ std::unique_ptr<Keyer> makeStationKeyer(const StationSettings &station, const QS
     case StationSettings::Keying::Cm108:
         return std::make_unique<Cm108Keyer>(station.hidraw, station.gpio, withHidrawHint);
     case StationSettings::Keying::Cat:
+        return std::make_unique<HamlibKeyer>(station.catModel, station.catPort, station.catSpeed);
     case StationSettings::Keying::None:
         break;
     }
