@@ -379,6 +379,8 @@ void KeyersTest::cm108DeviceRefused_data() {
                                  << "Kein hidraw-Gerät der USB-Soundkarte gewählt";
     QTest::newRow("not plugged in") << "/dev/hidraw-test-missing" << 3 << error::FileNotFound
                                     << "/dev/hidraw-test-missing: Gerät nicht vorhanden";
+    QTest::newRow("a file") << "FILE" << 3 << error::InvalidPropertyValue
+                            << "FILE: kein hidraw-Gerät";
     QTest::newRow("GPIO 0") << "/dev/null" << 0 << error::InvalidPropertyValue
                             << "/dev/null: GPIO 0 gibt es nicht";
     QTest::newRow("GPIO 9") << "/dev/null" << 9 << error::InvalidPropertyValue
@@ -390,6 +392,15 @@ void KeyersTest::cm108DeviceRefused() {
     QFETCH(int, gpio);
     QFETCH(int, number);
     QFETCH(QString, reason);
+    // A path chosen wrongly leads to a file (or a disk): the report must not be written there.
+    QTemporaryDir folder;
+    const QByteArray content(64, 'x');
+    if (hidraw == QLatin1String("FILE")) {
+        hidraw = folder.filePath(QStringLiteral("notes"));
+        QFile file(hidraw);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        reason.replace(QStringLiteral("FILE"), hidraw);
+    }
     RecordingSerialPort port;
     const auto keyer = makeStationKeyer(cm108(hidraw, gpio), "COM1", port);
     const Failure refusal = failureOf([&] { keyer->acquire(); });
@@ -397,6 +408,11 @@ void KeyersTest::cm108DeviceRefused() {
     QVERIFY2(refusal.reason().startsWith(reason), qPrintable(refusal.reason()));
     QVERIFY(!keyer->isAcquired());
     QCOMPARE(failureOf([&] { keyer->key(); }).number(), error::PortNotOpen);
+    if (QFileInfo(hidraw).isFile()) {
+        QFile file(hidraw);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 // The device belongs to root's group, as a hidraw device does without the package's udev rule.

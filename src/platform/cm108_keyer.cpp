@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -66,8 +67,16 @@ void Cm108Keyer::open() {
             error::InvalidPropertyValue,
             QStringLiteral("%1: GPIO %2 gibt es nicht (nur 1 bis 8)").arg(path_).arg(gpio_)));
     fd_ = ::open(path_.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
-    if (fd_ >= 0)
-        return;
+    if (fd_ >= 0) {
+        // A path chosen wrongly must not have the report written over the start of a file or
+        // a disk: only a device of characters (or a pipe to a program standing in for one).
+        struct stat status {};
+        if (fstat(fd_, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))
+            return;
+        ::close(std::exchange(fd_, -1));
+        throw explained(Failure(error::InvalidPropertyValue,
+                                QStringLiteral("%1: kein hidraw-Gerät").arg(path_)));
+    }
     const int cause = errno;
     switch (cause) {
     case EACCES:
