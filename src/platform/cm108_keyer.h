@@ -11,8 +11,10 @@ namespace tarvik {
 // Keys the transmitter by a GPIO pin of a CM108/CM119-type USB sound chip, through its
 // /dev/hidrawN device: each change is one 5-byte HID output report (report id 0, 0, levels,
 // direction mask, 0), written directly since Hamlib refuses several common chips of this kind.
-// The pin is set to released right after the device opens. A write that fails (the chip
-// unplugged) throws Failure from key() and is returned by unkey(); failed() is never emitted.
+// The pin is set to released right after the device opens; a path that leads to anything but
+// a device of characters (or a pipe) is refused before anything is written. A write that
+// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); failed() is
+// never emitted.
 //
 // Not responsible for telling the operator how to get the right to write the device: explain,
 // when given, turns each failure into the one reported.
