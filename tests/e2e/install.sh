@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
-# and German), the handbook and the package's copyright and changelog, and nothing else. The
-# entry and the metainfo must pass their validators; the installed program answers --help and
-# --version without a display, refuses an unknown option, and, started as the menu starts it,
-# shows its panel and makes its data folder.
+# and German), the handbook, the package's copyright and changelog, and the udev rule for CM108
+# keying, and nothing else. The entry and the metainfo must pass their validators; the installed
+# program answers --help and --version without a display, refuses an unknown option, and,
+# started as the menu starts it, shows its panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -27,6 +27,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log"
 expected="usr/bin/tarvik16
 usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
+usr/lib/udev/rules.d/60-tarvik16-cmedia.rules
 usr/share/applications/$id.desktop
 usr/share/doc/tarvik16/changelog.gz
 usr/share/doc/tarvik16/copyright
@@ -52,6 +53,9 @@ grep -qx 'Exec=tarvik16 --data-folder' "$desktop" || fail "the entry does not st
 grep -qx 'Categories=Network;HamRadio;' "$desktop" || fail "the entry is not under Network and HamRadio"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$stage/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+grep -qx 'SUBSYSTEM=="hidraw", ATTRS{idVendor}=="0d8c", GROUP="plugdev", MODE="0660"' \
+  "$stage/usr/lib/udev/rules.d/60-tarvik16-cmedia.rules" ||
+  fail "the udev rule does not give C-Media hidraw devices to the group plugdev"
 head -c 400 "$stage/usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q '<svg' ||
   fail "the icon is no SVG"
 for page in tarvik16 tarvik16-sim tarvik16-ctl; do

@@ -68,7 +68,12 @@ void RecordingSerialPort::setRts(bool high) {
 void RecordingSerialPort::setDtr(bool high) {
     const QString event = high ? QStringLiteral("dtr up") : QStringLiteral("dtr down");
     requireOpen(event);
+    if (dtrFailure) {
+        record(event, true);
+        throw *dtrFailure;
+    }
     record(event);
+    dtrHigh_ = high;
 }
 
 void RecordingSerialPort::write(const QByteArray &bytes) {

@@ -31,7 +31,9 @@ namespace tarvik::testing {
 //
 // Scripting:
 //   openFailure   while set, every open() throws it (port missing, or held by another program)
-//   rtsFailure    while set, every setRts() on the open port throws it (a line without RTS)
+//   rtsFailure    while set, every setRts() on the open port throws it (a line without RTS,
+//                 or a port that vanished)
+//   dtrFailure    the same for setDtr()
 //   input         chunks of received bytes; each waitForInput() moves the next one into the
 //                 receive buffer and returns true; readAll() returns and empties the buffer
 //   inputFailure  when set, a waitForInput() that finds `input` empty throws it (peer gone)
@@ -43,9 +45,10 @@ class RecordingSerialPort : public SerialPort {
 
     void open(const QString &portName, const PortSettings &settings) override;
     bool isOpen() const override { return open_; }
-    // The RTS level last set. Closing leaves it as it is, as a port that keeps its lines on
-    // close does: a test sees whether the program lowered RTS itself.
+    // The RTS and DTR levels last set. Closing leaves them as they are, as a port that keeps its
+    // lines on close does: a test sees whether the program set them itself.
     bool rtsHigh() const { return rtsHigh_; }
+    bool dtrHigh() const { return dtrHigh_; }
     void setRts(bool high) override;
     void setDtr(bool high) override;
     void write(const QByteArray &bytes) override;
@@ -56,6 +59,7 @@ class RecordingSerialPort : public SerialPort {
 
     std::optional<Failure> openFailure;
     std::optional<Failure> rtsFailure;
+    std::optional<Failure> dtrFailure;
     QQueue<QByteArray> input;
     std::optional<Failure> inputFailure;
 
@@ -76,6 +80,7 @@ class RecordingSerialPort : public SerialPort {
     QStringList *events_;
     bool open_ = false;
     bool rtsHigh_ = false;
+    bool dtrHigh_ = false;
     QByteArray received_;
 };
 

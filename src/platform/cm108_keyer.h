@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/keyer.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tarvik {
+
+// Keys the transmitter by a GPIO pin of a CM108/CM119-type USB sound chip, through its
+// /dev/hidrawN device: each change is one 5-byte HID output report (report id 0, 0, levels,
+// direction mask, 0), written directly since Hamlib refuses several common chips of this kind.
+// The pin is set to released right after the device opens; a path that leads to anything but
+// a device of characters (or a pipe) is refused before anything is written. A write that
+// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); failed() is
+// never emitted.
+//
+// Not responsible for telling the operator how to get the right to write the device: explain,
+// when given, turns each failure into the one reported.
+class Cm108Keyer : public Keyer {
+    Q_OBJECT
+  public:
+    using Explain = std::function<Failure(const Failure &)>;
+
+    // gpio is the pin's number, 1 to 8.
+    Cm108Keyer(const QString &hidrawPath, int gpio, Explain explain = {});
+    ~Cm108Keyer() override;
+
+    void acquire() override;
+    bool isAcquired() const override { return fd_ >= 0; }
+    void key() override;
+    std::optional<Failure> unkey() noexcept override;
+    void release() noexcept override;
+
+  private:
+    void open();
+    void setPin(bool keyed);
+    Failure explained(const Failure &failure) const;
+
+    QString path_;
+    int gpio_;
+    Explain explain_;
+    int fd_ = -1;
+};
+
+} // namespace tarvik

@@ -1,0 +1,2 @@
+// The keyer's meta-object code comes with the header, through AUTOMOC.
+#include "platform/no_keyer.h"

@@ -1,0 +1,82 @@
+#include "platform/serial_line_keyer.h"
+
+#include <utility>
+
+namespace tarvik {
+
+SerialLineKeyer::SerialLineKeyer(SerialPort &port, const QString &portName, Line line,
+                                 bool inverted, Explain explain)
+    : port_(port), portName_(portName), line_(line), inverted_(inverted),
+      explain_(std::move(explain)) {}
+
+SerialLineKeyer::~SerialLineKeyer() {
+    release();
+}
+
+void SerialLineKeyer::acquire() {
+    if (acquired_)
+        return;
+    // Without flow control both lines are ours; the opening leaves them low, which keys an
+    // inverted interface until the idle level is set just after.
+    port_.open(portName_, PortSettings::pttKeying());
+    try {
+        setLine(false);
+    } catch (const Failure &) {
+        try {
+            port_.close();
+        } catch (const Failure &) {
+            // The line's own failure is the one to report.
+        }
+        throw;
+    }
+    acquired_ = true;
+}
+
+void SerialLineKeyer::key() {
+    if (!acquired_)
+        throw Failure(
+            error::PortNotOpen,
+            QStringLiteral("%1: Schnittstelle zum Tasten ist nicht geöffnet").arg(portName_));
+    setLine(true);
+}
+
+std::optional<Failure> SerialLineKeyer::unkey() noexcept {
+    if (!acquired_)
+        return std::nullopt;
+    try {
+        setLine(false);
+    } catch (const Failure &failure) {
+        return failure;
+    } catch (...) {
+        return Failure(error::Internal);
+    }
+    return std::nullopt;
+}
+
+void SerialLineKeyer::release() noexcept {
+    if (!acquired_)
+        return;
+    unkey();
+    acquired_ = false;
+    try {
+        port_.close();
+    } catch (...) {
+        // Nothing was queued for sending: a failing close loses nothing of ours.
+    }
+}
+
+void SerialLineKeyer::setLine(bool keyed) {
+    const bool high = keyed != inverted_;
+    try {
+        if (line_ == Line::Rts)
+            port_.setRts(high);
+        else
+            port_.setDtr(high);
+    } catch (const Failure &failure) {
+        if (explain_)
+            throw explain_(failure);
+        throw;
+    }
+}
+
+} // namespace tarvik
