@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The sound output chosen by its stable name, against a private sound server with two sinks:
-# tarvik16-ctl devices lists both, the tones sound on the chosen sink and on no other, and a sink
-# that has gone is no longer listed and is reported by its name and description before anything
-# sounds.
+# tarvik16-ctl devices lists both, the tones sound on the chosen sink and on no other, at the
+# level and twist asked, and a sink that has gone is no longer listed and is reported by its
+# name and description before anything sounds.
 # Usage: sound_choice.sh BUILD_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 sound_to="$build/bin/e2e_sound_to"
 ctl="$build/bin/tarvik16-ctl"
+levels="$build/bin/e2e_tone_levels"
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/pulse_server.sh
 source "$here/lib/pulse_server.sh"
@@ -23,7 +24,7 @@ trap 'stop_other; pulse_server_stop' EXIT
 for tool in pulseaudio pactl parec multimon-ng; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
-for program in "$sound_to" "$ctl"; do
+for program in "$sound_to" "$ctl" "$levels"; do
   [ -x "$program" ] || { echo "FAIL: $program not built" >&2; exit 1; }
 done
 
@@ -89,6 +90,24 @@ heard=$(play_on tarvik_other "Zweite Ausgabe" "123A")
 [ "$heard" = "/123A" ] || fail "played on the second sink, heard (first/other) '$heard': $(cat "$PULSE_TMP/play.err")"
 heard=$(play_on tarvik_sink "" "456B")
 [ "$heard" = "456B/" ] || fail "played on the first sink, heard (first/other) '$heard': $(cat "$PULSE_TMP/play.err")"
+
+# level_check LEVEL TWIST: four keys played at that level and twist on the first sink, each
+# group measured from the recording.
+level_check() {
+  local from measured
+  from=$(size_of "$PULSE_TMP/first.raw")
+  "$sound_to" tarvik_sink "" "1A*D" "$1" "$2" 2>"$PULSE_TMP/play.err" ||
+    fail "level $1 dBFS, twist $2 dB did not play: $(cat "$PULSE_TMP/play.err")"
+  sleep 0.3
+  if ! measured=$(dd if="$PULSE_TMP/first.raw" iflag=skip_bytes skip="$from" bs=65536 status=none |
+    "$levels" 22050 "$1" "$2" 4); then
+    fail "level $1 dBFS, twist $2 dB measured:"$'\n'"$measured"
+  fi
+}
+level_check -12 0
+level_check -20 4
+level_check -35 -3
+level_check -8 -6
 
 pactl unload-module "$module"
 listed=$(sound_lines)
