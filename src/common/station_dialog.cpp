@@ -33,6 +33,9 @@ const QList<std::pair<Keying, QString>> kKeyingTexts{
     {Keying::None, QStringLiteral("keine (VOX des Funkgeräts)")},
 };
 
+// Where the sound output box keeps each output's description, beside its name.
+constexpr int kDescriptionRole = Qt::UserRole + 1;
+
 const QList<int> kCatSpeeds{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 // A label with its Alt key for the control, which takes the label's words as its name for
@@ -185,8 +188,11 @@ StationDialog::~StationDialog() {
 
 StationSettings StationDialog::settings() const {
     StationSettings settings = initial_;
-    settings.soundOutput = soundOutput_->currentData().toString();
-    settings.soundOutputDescription = soundOutput_->currentData(Qt::UserRole + 1).toString();
+    // The list is filled when the dialog is first shown; until then the output is the one given.
+    if (soundOutput_->count() > 0) {
+        settings.soundOutput = soundOutput_->currentData().toString();
+        settings.soundOutputDescription = soundOutput_->currentData(kDescriptionRole).toString();
+    }
     settings.keying = Keying(keying_->currentData().toInt());
     settings.invert = invert_->isChecked();
     settings.catModel = catModel_->value();
@@ -211,13 +217,13 @@ void StationDialog::readLists() {
     const bool shownBefore = soundOutput_->count() > 0;
     const QString chosen =
         shownBefore ? soundOutput_->currentData().toString() : initial_.soundOutput;
-    const QString description = shownBefore ? soundOutput_->currentData(Qt::UserRole + 1).toString()
+    const QString description = shownBefore ? soundOutput_->currentData(kDescriptionRole).toString()
                                             : initial_.soundOutputDescription;
     soundOutput_->clear();
     for (const SoundOutputChoice &choice :
          soundOutputChoices(devices_.soundOutputs(), chosen, description)) {
         soundOutput_->addItem(choice.text, choice.name);
-        soundOutput_->setItemData(soundOutput_->count() - 1, choice.description, Qt::UserRole + 1);
+        soundOutput_->setItemData(soundOutput_->count() - 1, choice.description, kDescriptionRole);
         if (choice.name == chosen)
             soundOutput_->setCurrentIndex(soundOutput_->count() - 1);
     }
