@@ -79,6 +79,8 @@ StationDialog::StationDialog(const StationSettings &settings, StationProbe probe
 
     soundOutput_ = new QComboBox(this);
     soundOutput_->setObjectName(QStringLiteral("soundOutput"));
+    // Names of sound server sinks are long, and their ends tell the devices apart.
+    soundOutput_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addRow(*form, QStringLiteral("&Tonausgabe:"), soundOutput_);
 
     keying_ = new QComboBox(this);
