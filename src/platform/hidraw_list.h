@@ -5,7 +5,7 @@
 
 namespace tarvik {
 
-// One hidraw device present on the machine, such as the HID part of a CM108-type USB sound
+// One hidraw device present on the machine, such as the HID interface of a CM108-type USB sound
 // chip whose GPIO keys a transmitter.
 struct HidrawEntry {
     QString path;        // /dev/hidrawN
