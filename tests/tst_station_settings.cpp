@@ -39,6 +39,7 @@ void StationSettingsTest::nothingStoredIsTheProgramsBehaviourWithoutSettings() {
 void StationSettingsTest::whatIsStoredComesBack() {
     StationSettings station;
     station.soundOutput = QStringLiteral("alsa_output.usb-C-Media_USB_Audio_Device-00.analog");
+    station.soundOutputDescription = QStringLiteral("USB PnP Sound Device Analog Stereo");
     station.keying = StationSettings::Keying::Cm108;
     station.invert = true;
     station.catModel = 1035;

@@ -6,9 +6,11 @@
 #include "recording_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -81,6 +83,19 @@ void WindowMenusTest::menus() {
     QVERIFY(ports);
     QCOMPARE(actionTexts(ports), QStringList({QStringLiteral("COM1 einem Gerät zuordnen …"),
                                               QStringLiteral("COM2 einem Gerät zuordnen …")}));
+    // "Sender und Ton …" opens its dialog, modal, tied to its chapter of the handbook.
+    auto *station = settings->findChild<QAction *>(QStringLiteral("senderUndTon"));
+    QVERIFY(station);
+    QCOMPARE(station->text().remove(QLatin1Char('&')), QStringLiteral("Sender und Ton …"));
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName() + QLatin1Char(' ') + tarvik::helpChapterOf(dialog);
+            dialog->close();
+        }
+    });
+    station->trigger();
+    QCOMPARE(opened, QStringLiteral("StationDialog ") + tarvik::help::Station);
     auto *help = bar->findChild<QMenu *>(QStringLiteral("menuHilfe"));
     QVERIFY(help);
     QVERIFY(actionTexts(help).contains(QStringLiteral("Über tarvik16")));

@@ -64,6 +64,8 @@ StationSettings loadStationSettings() {
     const StationSettings defaults;
     StationSettings loaded;
     loaded.soundOutput = textOr(settings, QStringLiteral("station/sound"), defaults.soundOutput);
+    loaded.soundOutputDescription =
+        settings.value(QStringLiteral("station/soundDescription")).toString().trimmed();
     if (!keyingFromName(settings.value(QStringLiteral("station/keying")).toString(), loaded.keying))
         loaded.keying = defaults.keying;
     loaded.invert = settings.value(QStringLiteral("station/invert"), false).toBool();
@@ -88,6 +90,7 @@ StationSettings loadStationSettings() {
 void storeStationSettings(const StationSettings &station) {
     QSettings settings = configuration();
     settings.setValue(QStringLiteral("station/sound"), station.soundOutput);
+    settings.setValue(QStringLiteral("station/soundDescription"), station.soundOutputDescription);
     settings.setValue(QStringLiteral("station/keying"), keyingName(station.keying));
     settings.setValue(QStringLiteral("station/invert"), station.invert);
     settings.setValue(QStringLiteral("station/catModel"), station.catModel);

@@ -12,6 +12,7 @@ struct StationSettings {
     enum class Keying { Rts, Dtr, Cat, Cm108, None };
 
     QString soundOutput = QStringLiteral("default"); // a stable name, never a card number
+    QString soundOutputDescription; // as it was listed: names the output once it is gone
     Keying keying = Keying::Rts;
     bool invert = false; // RTS or DTR keyed = line low
     int catModel = 1;    // Hamlib's rig model number

@@ -27,12 +27,18 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
     return frame;
 }
 
-QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts) {
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts, StationProbe probe) {
     QMenu *menu = bar.addMenu(QStringLiteral("&Einstellungen"));
     menu->setObjectName(QStringLiteral("menuEinstellungen"));
     QMenu *ports = menu->addMenu(QStringLiteral("&Schnittstellen"));
     ports->setObjectName(QStringLiteral("menuSchnittstellen"));
     addComPortActions(*ports, &window, prompts);
+    QAction *station = menu->addAction(QStringLiteral("Sender und &Ton …"));
+    station->setObjectName(QStringLiteral("senderUndTon"));
+    QObject::connect(station, &QAction::triggered, menu,
+                     [&window, &prompts, probe = std::move(probe)] {
+                         editStationSettings(&window, prompts, probe);
+                     });
     return menu;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/station_dialog.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,8 +24,9 @@ struct MenuFrame {
 MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSize &drawnSize);
 
 // "Einstellungen" (object name menuEinstellungen) with "Schnittstellen", where COM1 and COM2
-// are given their devices as the right click on a COM box does.
-QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts);
+// are given their devices as the right click on a COM box does, and "Sender und Ton …"
+// (senderUndTon), the station's settings, whose "Probe senden" goes through probe.
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts, StationProbe probe = {});
 
 // "Hilfe" (menuHilfe) with "Handbuch", the handbook at the chapter of the bar's window, and
 // "Über tarvik16", which shows the text `about` gives at that moment.

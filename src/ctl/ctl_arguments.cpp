@@ -22,12 +22,15 @@ Command commandOf(const QString &name) {
         return Command::Diff;
     if (name == "play"_L1)
         return Command::Play;
+    if (name == "devices"_L1)
+        return Command::Devices;
     return Command::None;
 }
 
 QSet<QString> optionsOf(Command command) {
     switch (command) {
     case Command::None:
+    case Command::Devices:
         return {};
     case Command::Version:
     case Command::Read:
@@ -57,6 +60,11 @@ void checkOperands(const CtlArguments &arguments) {
     case Command::Version:
         if (count > 0)
             throw UsageError(u"version erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
+                             arguments.command);
+        break;
+    case Command::Devices:
+        if (count > 0)
+            throw UsageError(u"devices erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
                              arguments.command);
         break;
     case Command::Read:
@@ -195,6 +203,12 @@ QString ctlHelp(Command command) {
                "  --port COM1|COM2       Schnittstelle für PTT\n"
                "  --highspeed, --no-highspeed  kurze oder lange Töne\n"
                "  --pause N              Pause nach jedem Ton, 1 bis 10\n"_s;
+    case Command::Devices:
+        return u"Aufruf: tarvik16-ctl devices\n"
+               "Zeigt die Geräte, die jetzt angeschlossen sind, je Zeile eines: Art (sound:\n"
+               "Tonausgabe, serial: serielle Schnittstelle, hidraw: HID-Gerät wie der GPIO\n"
+               "eines CM108-Tonchips), Name, wie ihn die Einstellungen nehmen, und\n"
+               "Beschreibung, durch Tabulatoren getrennt.\n"_s;
     }
     return u"Aufruf: tarvik16-ctl [--relais NAME] BEFEHL [Optionen]\n"
            "Bedient Tarvik ohne Fenster, für Skripte.\n"
@@ -204,6 +218,7 @@ QString ctlHelp(Command command) {
            "  send DATEI         Parameter nach Tarvik senden (--store: im EEProm speichern)\n"
            "  diff DATEI [DATEI2]  Parameter in Tarvik mit DATEI vergleichen, oder zwei Dateien\n"
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
+           "  devices            Tonausgaben, serielle Schnittstellen und HID-Geräte zeigen\n"
            "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
            "play sein DTMF_CODE.INI).\n"
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"

@@ -10,7 +10,7 @@ namespace tarvik {
 
 // What tarvik16-ctl was asked to do: a command, then its options and operands in any order.
 struct CtlArguments {
-    enum class Command { None, Version, Read, Send, Diff, Play };
+    enum class Command { None, Version, Read, Send, Diff, Play, Devices };
     Command command = Command::None;
     QString repeater; // --relais NAME before the command; empty when not given
     bool help = false;

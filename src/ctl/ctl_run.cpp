@@ -3,6 +3,7 @@
 #include "common/repeater_choice.h"
 #include "common/repeater_in_use.h"
 #include "ctl/ctl_seams.h"
+#include "ctl/devices_command.h"
 #include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
@@ -29,6 +30,8 @@ QString commandName(CtlArguments::Command command) {
         return u"diff "_s;
     case CtlArguments::Command::Play:
         return u"play "_s;
+    case CtlArguments::Command::Devices:
+        return u"devices "_s;
     }
     return {};
 }
@@ -73,6 +76,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runDiff(parsed, seams);
     case CtlArguments::Command::Play:
         return runPlay(parsed, seams);
+    case CtlArguments::Command::Devices:
+        return runDevices(seams);
     }
     return exit_status::Usage;
 }

@@ -6,23 +6,26 @@
 
 namespace tarvik {
 
-SequenceSound sequenceSound(const QString &sequence, bool highspeed, int pause) {
+SequenceSound sequenceSound(const QString &sequence, bool highspeed, int pause,
+                            const ToneLevel &level) {
+    const bool clipsOwnLevel = level == ToneLevel{};
     SequenceSound sound;
-    sound.format = SoundFormat{1, kClipSampleRate, 8};
+    sound.format = SoundFormat{1, kClipSampleRate, clipsOwnLevel ? 8 : 16};
     const QByteArray gap = sound.format.silence(sound.format.framesIn(kGapStep * pause));
     for (const QChar character : sequence) {
         // A character that is no DTMF character has key index 0, and no clip has the number
         // that gives; it fails like any missing clip.
         const int number = (highspeed ? kHighspeedClipBase : kNormalClipBase) + keyIndex(character);
-        WaveSound clip;
+        QByteArray tone;
         try {
-            clip = parseWaveImage(toneClip(number));
+            tone = clipsOwnLevel ? parseWaveImage(toneClip(number)).samples
+                                 : toneSamples(number, level);
         } catch (const Failure &failure) {
             sound.failure = failure;
             return sound;
         }
         sound.toneStarts.append(sound.samples.size() / sound.format.frameBytes());
-        sound.samples += clip.samples;
+        sound.samples += tone;
         sound.samples += gap;
     }
     return sound;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/tone_clips.h"
 #include "platform/failure.h"
 #include "platform/sound_output.h"
 
@@ -27,7 +28,10 @@ struct SequenceSound {
     std::optional<Failure> failure;
 };
 
-// Highspeed takes the short clips; pause is the value of `pause`, 1 to 10.
-SequenceSound sequenceSound(const QString &sequence, bool highspeed, int pause);
+// Highspeed takes the short clips; pause is the value of `pause`, 1 to 10. At the clips' own
+// level the sound is the clips themselves, 8-bit; at any other level or twist it is made anew,
+// 16-bit, so that a low level keeps its fine steps.
+SequenceSound sequenceSound(const QString &sequence, bool highspeed, int pause,
+                            const ToneLevel &level = {});
 
 } // namespace tarvik

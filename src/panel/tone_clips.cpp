@@ -41,19 +41,29 @@ void appendU32(QByteArray &bytes, quint32 value) {
     bytes.append(raw, 4);
 }
 
+// Sample n of a key's tone of count samples faded over ramp, with the two sines' peaks in
+// sample units.
+double toneValue(const KeyFrequencies &f, int n, int count, int ramp, double lowPeak,
+                 double highPeak) {
+    const double step = 2.0 * std::numbers::pi / kClipSampleRate;
+    double fade = 1.0;
+    if (ramp > 0)
+        fade = std::min({1.0, double(n) / ramp, double(count - 1 - n) / ramp});
+    return fade *
+           (lowPeak * std::sin(step * f.lowHz * n) + highPeak * std::sin(step * f.highHz * n));
+}
+
 QByteArray samples(int keyIndex, int count, int ramp) {
     const KeyFrequencies f = keyFrequencies(keyIndex);
-    const double step = 2.0 * std::numbers::pi / kClipSampleRate;
     QByteArray data(count, char(kSilence));
-    for (int n = 0; n < count; ++n) {
-        double level = 1.0;
-        if (ramp > 0)
-            level = std::min({1.0, double(n) / ramp, double(count - 1 - n) / ramp});
-        const double value =
-            kAmplitude * level * (std::sin(step * f.lowHz * n) + std::sin(step * f.highHz * n));
-        data[n] = char(kSilence + int(std::lround(value)));
-    }
+    for (int n = 0; n < count; ++n)
+        data[n] =
+            char(kSilence + int(std::lround(toneValue(f, n, count, ramp, kAmplitude, kAmplitude))));
     return data;
+}
+
+int rampOf(int number) {
+    return number < kHighspeedClipBase ? kRampSamples : 0;
 }
 
 QByteArray waveImage(const QByteArray &data, bool withFact) {
@@ -116,6 +126,23 @@ const ClipSet &clipSet() {
 
 int toneClipSamples(int number) {
     return clipSamples(number);
+}
+
+QByteArray toneSamples(int number, const ToneLevel &level) {
+    const int count = clipSamples(number);
+    const KeyFrequencies f = keyFrequencies(number % 100);
+    const double fullScale = 32767.0;
+    const double lowPeak = fullScale * std::pow(10.0, (level.levelDbfs - level.twistDb / 2) / 20);
+    const double highPeak = fullScale * std::pow(10.0, (level.levelDbfs + level.twistDb / 2) / 20);
+    QByteArray data;
+    data.reserve(2 * count);
+    for (int n = 0; n < count; ++n) {
+        const double value = toneValue(f, n, count, rampOf(number), lowPeak, highPeak);
+        char raw[2];
+        qToLittleEndian(qint16(std::lround(std::clamp(value, -fullScale, fullScale))), raw);
+        data.append(raw, 2);
+    }
+    return data;
 }
 
 QByteArray toneClip(int number) {

@@ -1,5 +1,7 @@
 #include "platform/alsa_sound_output.h"
 
+#include "platform/alsa_pcm_open.h"
+#include "platform/sound_outputs.h"
 #include "platform/system_error_text.h"
 
 #include <alsa/asoundlib.h>
@@ -84,8 +86,10 @@ struct StopRequested {};
 // The stream's thread: everything that may wait for the sound server happens here.
 class StreamThread {
   public:
-    StreamThread(std::shared_ptr<Stream> stream, QString device, SoundFormat format)
-        : stream_(std::move(stream)), device_(std::move(device)), format_(format) {}
+    StreamThread(std::shared_ptr<Stream> stream, QString device, QString description,
+                 SoundFormat format)
+        : stream_(std::move(stream)), device_(std::move(device)),
+          description_(std::move(description)), format_(format) {}
 
     void run() {
         try {
@@ -111,12 +115,13 @@ class StreamThread {
     }
 
     void open() {
+        // A device that is gone is named as the operator chose it, not by ALSA's complaint.
+        if (!soundOutputPresent(device_))
+            throw soundOutputMissing(device_, description_);
         snd_pcm_t *raw = nullptr;
         // Opened without blocking: a device that another program holds fails at once, and no
         // write waits for room in the buffer, so that the thread keeps looking at the stream.
-        if (const int rc = snd_pcm_open(&raw, device_.toLocal8Bit().constData(),
-                                        SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-            rc < 0)
+        if (const int rc = openPlayback(&raw, device_, SND_PCM_NONBLOCK); rc < 0)
             fail(u"öffnen"_s, rc);
         pcm_.reset(raw);
         const snd_pcm_format_t format =
@@ -290,6 +295,7 @@ class StreamThread {
 
     std::shared_ptr<Stream> stream_;
     QString device_;
+    QString description_;
     SoundFormat format_;
     Pcm pcm_;
     snd_pcm_uframes_t bufferFrames_ = 0;
@@ -302,7 +308,8 @@ class StreamThread {
 
 } // namespace
 
-AlsaSoundOutput::AlsaSoundOutput(QString device) : device_(std::move(device)) {
+AlsaSoundOutput::AlsaSoundOutput(QString output, QString description)
+    : device_(std::move(output)), description_(std::move(description)) {
     lookTimer_.setInterval(kCallerLookMs);
     lookTimer_.setTimerType(Qt::PreciseTimer);
     connect(&lookTimer_, &QTimer::timeout, this, &AlsaSoundOutput::look);
@@ -318,6 +325,11 @@ AlsaSoundOutput::~AlsaSoundOutput() {
     }
 }
 
+void AlsaSoundOutput::setOutput(const QString &output, const QString &description) {
+    device_ = output;
+    description_ = description;
+}
+
 void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds wake) {
     release();
     stream_ = std::make_shared<Stream>();
@@ -328,7 +340,7 @@ void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds
     runningSignalled_ = false;
     // The thread owns a share of the stream, so that one held up by a hanging server can be
     // left behind safely.
-    std::thread([thread = StreamThread(stream_, device_, format)]() mutable {
+    std::thread([thread = StreamThread(stream_, device_, description_, format)]() mutable {
         thread.run();
     }).detach();
     sinceStart_.start();

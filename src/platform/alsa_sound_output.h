@@ -11,17 +11,22 @@
 
 namespace tarvik {
 
-// The sound stream on an ALSA device ("default": the desktop's sound server or the card).
-// A thread of its own opens the device, keeps the output's buffer full (samples, or silence
-// while none are queued) and follows the output's position, so that a sound server that hangs
-// holds up that thread and never the windows; the caller's side looks at it every few
-// milliseconds, turns what it finds into the signals and gives up on a stream that has stopped
-// moving. Each start() opens the device anew and the stream's end closes it, so that no sound
-// device is held between commands. Failures carry error::DeviceIo and ALSA's error text.
+// The sound stream on a sound output chosen by its stable name (see sound_outputs.h):
+// "default", a sink of the sound server, or an ALSA device by its card's name. A thread of its own
+// opens the device, keeps the output's buffer full (samples, or silence while none are queued) and
+// follows the output's position, so that a sound server that hangs holds up that thread and never
+// the windows; the caller's side looks at it every few milliseconds, turns what it finds into the
+// signals and gives up on a stream that has stopped moving. Each start() opens the device anew and
+// the stream's end closes it, so that no sound device is held between commands. Before it opens,
+// the thread looks the output up: one that is gone fails with soundOutputMissing() before running()
+// could be told, so that nothing is keyed. Failures carry error::DeviceIo and ALSA's error text.
 class AlsaSoundOutput : public SoundOutput {
   public:
-    explicit AlsaSoundOutput(QString device = QStringLiteral("default"));
+    explicit AlsaSoundOutput(QString output = QStringLiteral("default"), QString description = {});
     ~AlsaSoundOutput() override;
+
+    // The output the next start() plays to; its description names it when it is gone.
+    void setOutput(const QString &output, const QString &description);
 
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
     void write(const QByteArray &samples) override;
@@ -36,6 +41,7 @@ class AlsaSoundOutput : public SoundOutput {
     void release();
 
     QString device_;
+    QString description_;
     std::shared_ptr<Stream> stream_;
     // Streams told to stop whose thread may not have closed the device yet.
     std::vector<std::shared_ptr<Stream>> leaving_;

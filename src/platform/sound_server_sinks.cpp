@@ -1,0 +1,89 @@
+#include "platform/sound_server_sinks.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+
+namespace tarvik {
+
+namespace {
+
+// How long a sound server may take to answer: a local one answers within milliseconds, and
+// the list is read while the operator waits for it.
+constexpr std::chrono::milliseconds kAnswerLimit{1000};
+
+struct Listing {
+    QList<SoundOutputEntry> sinks;
+    bool done = false;
+};
+
+void addSink(pa_context *, const pa_sink_info *info, int last, void *data) {
+    auto *listing = static_cast<Listing *>(data);
+    if (last != 0) {
+        listing->done = true;
+        return;
+    }
+    listing->sinks.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+}
+
+// One connection to the server, ended whichever way the listing ends.
+class Connection {
+  public:
+    Connection()
+        : loop_(pa_mainloop_new()),
+          context_(pa_context_new(pa_mainloop_get_api(loop_), "tarvik16")) {}
+    ~Connection() {
+        if (operation_)
+            pa_operation_unref(operation_);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        pa_mainloop_free(loop_);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QList<SoundOutputEntry> sinks() {
+        // Never a server started for a list: one that is not running has no sinks to offer.
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            fail();
+        Listing listing;
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+        while (!listing.done) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (!PA_CONTEXT_IS_GOOD(state))
+                fail();
+            if (state == PA_CONTEXT_READY && !operation_)
+                operation_ = pa_context_get_sink_info_list(context_, addSink, &listing);
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                throw Failure(error::DeviceIo,
+                              QStringLiteral("Tonserver antwortet nicht innerhalb von %1 ms")
+                                  .arg(kAnswerLimit.count()));
+            if (pa_mainloop_prepare(loop_, int(left.count())) < 0 || pa_mainloop_poll(loop_) < 0 ||
+                pa_mainloop_dispatch(loop_) < 0)
+                fail();
+        }
+        return listing.sinks;
+    }
+
+  private:
+    [[noreturn]] void fail() const {
+        throw Failure(error::DeviceIo,
+                      QStringLiteral("Tonserver: %1")
+                          .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+    }
+
+    pa_mainloop *loop_;
+    pa_context *context_;
+    pa_operation *operation_ = nullptr;
+};
+
+} // namespace
+
+QList<SoundOutputEntry> soundServerSinks() {
+    Connection connection;
+    return connection.sinks();
+}
+
+} // namespace tarvik
