@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/tone_clips.h"
+#include "player/tone_clips.h"
 #include "platform/wave_image.h"
 
 #include <QStringList>

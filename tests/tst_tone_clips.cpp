@@ -1,5 +1,5 @@
-#include "panel/dtmf_keys.h"
-#include "panel/tone_clips.h"
+#include "player/dtmf_keys.h"
+#include "player/tone_clips.h"
 #include "platform/failure.h"
 
 #include <QTest>

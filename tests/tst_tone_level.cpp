@@ -1,6 +1,6 @@
-#include "panel/dtmf_keys.h"
-#include "panel/sequence_sound.h"
-#include "panel/tone_clips.h"
+#include "player/dtmf_keys.h"
+#include "player/sequence_sound.h"
+#include "player/tone_clips.h"
 
 #include <QTest>
 #include <QtEndian>

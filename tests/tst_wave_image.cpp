@@ -1,4 +1,4 @@
-#include "panel/tone_clips.h"
+#include "player/tone_clips.h"
 #include "platform/failure.h"
 #include "platform/wave_image.h"
 

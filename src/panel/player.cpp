@@ -2,7 +2,7 @@
 
 #include "common/error_trap.h"
 #include "common/port_hints.h"
-#include "panel/sequence_sound.h"
+#include "player/sequence_sound.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"

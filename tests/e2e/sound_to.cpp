@@ -2,7 +2,7 @@
 // transmitter: sound_choice.sh runs it against the private sound server and decodes what each
 // sink heard. Usage: e2e_sound_to NAME DESCRIPTION KEYS [LEVEL TWIST]. Exits 0 once every
 // sample has sounded; on a failure writes its reason to standard error and exits 1.
-#include "panel/sequence_sound.h"
+#include "player/sequence_sound.h"
 #include "platform/alsa_sound_output.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // to stderr and make the exit status 1.
 
 #include "panel/player.h"
-#include "panel/sequence_sound.h"
+#include "player/sequence_sound.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panel/tone_clips.h"
 #include "platform/failure.h"
 #include "platform/sound_output.h"
+#include "player/tone_clips.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "panel/sequence_sound.h"
+#include "player/sequence_sound.h"
 
-#include "panel/dtmf_keys.h"
-#include "panel/tone_clips.h"
 #include "platform/wave_image.h"
+#include "player/dtmf_keys.h"
+#include "player/tone_clips.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "panel/dtmf_keys.h"
+#include "player/dtmf_keys.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "panel/tone_clips.h"
+#include "player/tone_clips.h"
 
-#include "panel/dtmf_keys.h"
 #include "platform/failure.h"
+#include "player/dtmf_keys.h"
 
 #include <QtEndian>
 
