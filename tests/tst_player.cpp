@@ -161,6 +161,7 @@ class PlayerTest : public QObject {
     void keyingOnARealLineWithoutModemLinesNamesTheLine();
     void anUnkeyThatFailsEndsTheSequenceAndGivesTheDeviceBack();
     void keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange();
+    void keyingDeviceHeldFromTheStart();
     void keyingDeviceThatVanishes_data();
     void keyingDeviceThatVanishes();
     void aSequenceLongerThanTheTransmitLimitIsRefusedBeforeKeying_data();
@@ -587,6 +588,31 @@ void PlayerTest::keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange() {
     QCOMPARE(keyingOf([] {}), used);
     rig.player.releaseKeyer();
     QVERIFY(!rig.keyer);
+}
+
+// At the program's start the device is acquired before any sequence; one that cannot be is
+// reported by the first sequence, which tries again.
+void PlayerTest::keyingDeviceHeldFromTheStart() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.player.holdKeyer(QStringLiteral("COM1"), rig.station);
+    QCOMPARE(rig.events, (QStringList{"make rts COM1", "acquire"}));
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+    QCOMPARE(rig.events.count("acquire"), 1);
+    QCOMPARE(rig.events.count("key"), 1);
+
+    Rig failing;
+    failing.controls.ptt = true;
+    failing.keyerFailAt = KeyerFailAt::Acquire;
+    failing.player.holdKeyer(QStringLiteral("COM2"), failing.station);
+    QCOMPARE(failing.events, (QStringList{"make rts COM2", "acquire failed"}));
+    QVERIFY(failing.prompts.messages.isEmpty());
+    failing.controls.port = QStringLiteral("COM2");
+    failing.play();
+    QVERIFY(failing.waitForEnd());
+    QCOMPARE(failing.events.count("acquire failed"), 2);
+    QCOMPARE(failing.prompts.messages.size(), 1);
 }
 
 void PlayerTest::keyingDeviceThatVanishes_data() {

@@ -5,6 +5,7 @@
 #include "common/repeater_choice.h"
 #include "common/repeater_in_use.h"
 #include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "panel/code_import_button.h"
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
@@ -86,6 +87,9 @@ int main(int argc, char *argv[]) {
         panel.setRepeaterName(repeaters.repeater->name);
     }
     tarvik::loadPanel(panel, prompts);
+    // An inverted keying line is at its idle level from the start, not only after a sequence.
+    if (panel.pttTicked())
+        player.holdKeyer(panel.portText(), tarvik::loadStationSettings());
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
         commandHistory.keep(command);

@@ -27,6 +27,11 @@ QString seconds(qint64 milliseconds) {
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// Exactly "COM1" is COM1; anything else in `Rs232` is COM2.
+QString pttPortName(const QString &portText) {
+    return portText == QLatin1String("COM1") ? QStringLiteral("COM1") : QStringLiteral("COM2");
+}
+
 } // namespace
 
 void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end) {
@@ -101,30 +106,42 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls,
     }
 
     if (controls.pttTicked())
-        prepareKeyer(station, controls.portText() == QLatin1String("COM1")
-                                  ? QStringLiteral("COM1")
-                                  : QStringLiteral("COM2"));
+        prepareKeyer(station, pttPortName(controls.portText()));
     soundRunning_ = true;
     sound_.start(format, kWake);
 }
 
 // The device is made and acquired at the first keyed sequence and held; a change of method,
-// of its device or of the port gives it back first.
-void Player::prepareKeyer(const StationSettings &station, const QString &port) {
+// of its device or of the port gives it back first. Throws Failure.
+void Player::acquireKeyer(const StationSettings &station, const QString &port) {
     if (keyer_ && (!sameKeying(keyerStation_, station) || keyerPort_ != port))
         dropKeyer();
+    if (!keyer_) {
+        keyer_ = makeKeyer_(station, port);
+        keyerStation_ = station;
+        keyerPort_ = port;
+        connect(keyer_.get(), &Keyer::failed, this, &Player::onKeyerFailed);
+    }
+    if (!keyer_->isAcquired())
+        keyer_->acquire();
+}
+
+void Player::prepareKeyer(const StationSettings &station, const QString &port) {
     try {
-        if (!keyer_) {
-            keyer_ = makeKeyer_(station, port);
-            keyerStation_ = station;
-            keyerPort_ = port;
-            connect(keyer_.get(), &Keyer::failed, this, &Player::onKeyerFailed);
-        }
-        if (!keyer_->isAcquired())
-            keyer_->acquire();
+        acquireKeyer(station, port);
         keying_ = true;
     } catch (const Failure &failure) {
         keyingFailed(failure);
+    }
+}
+
+void Player::holdKeyer(const QString &portText, const StationSettings &station) {
+    if (isPlaying() || !keyerHeld_)
+        return;
+    try {
+        acquireKeyer(station, pttPortName(portText));
+    } catch (const Failure &) {
+        dropKeyer();
     }
 }
 

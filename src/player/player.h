@@ -107,6 +107,10 @@ class Player : public QObject {
     // finished() (Stopped) follows before it returns.
     void stop();
 
+    // Acquires the keying device now, as a keyed sequence on that `Rs232` text would, so that
+    // its line is at its idle level from the program's start. A device that cannot be acquired
+    // is not reported here: the next keyed sequence tries again and reports it.
+    void holdKeyer(const QString &portText, const StationSettings &station);
     // Whether the keying device is held between sequences (the default). While another part
     // of the program opens the same port between sequences (the parameter window's link), it
     // is released after each sequence instead.
@@ -123,6 +127,7 @@ class Player : public QObject {
 
   private:
     void prepareKeyer(const StationSettings &station, const QString &port);
+    void acquireKeyer(const StationSettings &station, const QString &port);
     void onRunning();
     void onPlayed(qint64 frames);
     void onDrained();
