@@ -6,18 +6,21 @@
 
 #include "common/repeater_in_use.h"
 #include "common/repeaters.h"
+#include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
-#include "panel/player.h"
 #include "platform/failure.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "player/player.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,7 @@ class CtlPlayTest : public QObject {
     void failures_data();
     void failures();
     void repeaterGivesItsCodes();
+    void stationOptionsOverrideTheStoredSettings();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter();
 };
@@ -157,14 +161,19 @@ void CtlPlayTest::playsAsThePanel() {
         panel.setHighspeedValue(highspeed);
     if (pause > 0)
         panel.setPauseValue(pause);
-    Player player(panelRun.sound, panelRun.pttPort);
-    QSignalSpy finished(&player, &Player::finished);
-    for (const QString &code : arguments)
-        if (code.size() == 2) {
-            const qsizetype before = finished.size();
-            player.waveausgabe(code, panel);
-            QTRY_COMPARE(finished.size(), before + 1);
-        }
+    {
+        Player player(panelRun.sound, [&](const StationSettings &station, const QString &name) {
+            return makeStationKeyer(station, name, panelRun.pttPort);
+        });
+        QSignalSpy finished(&player, &Player::finished);
+        for (const QString &code : arguments)
+            if (code.size() == 2) {
+                const qsizetype before = finished.size();
+                player.waveausgabe(code, panel, loadStationSettings());
+                QTRY_COMPARE(finished.size(), before + 1);
+            }
+    }
+    // The panel's player has given its keying device back, as tarvik16-ctl's has at its end.
     QCOMPARE(panelRun.prompts.log, QStringList());
 
     Recorded ctlRun;
@@ -204,6 +213,35 @@ void CtlPlayTest::repeaterGivesItsCodes() {
     QCOMPARE(run.prompts.log, QStringList());
 }
 
+// --ptt-method, --ptt-invert, --tx-delay and --tx-tail key as they say, whatever is stored.
+void CtlPlayTest::stationOptionsOverrideTheStoredSettings() {
+    WorkingFolder folder;
+    folder.write("DTMF_CODE.INI", codeFile("0", "1", "1", "COM2"));
+    Recorded run;
+    run.sound.held = true;
+    // 50 ms before the key, no delay; the tones of "#11111" with their gaps; 100 ms of tail.
+    const qint64 key = 551;
+    const qint64 end = key + 6 * (2756 + 441) + 1102;
+    QTimer::singleShot(0, [&] {
+        run.sound.run();
+        run.events.append(QStringLiteral("written %1").arg(run.sound.written.size()));
+        for (const qint64 frames : {key - 1, key, end - 1, end})
+            run.sound.play(frames);
+        run.sound.drain();
+    });
+
+    QCOMPARE(run.play({"--ptt-method", "dtr", "--ptt-invert", "--tx-delay", "0", "--tx-tail", "100",
+                       "11"},
+                      folder.root()),
+             0);
+
+    // Inverted: DTR idles high and falls to key.
+    QCOMPARE(run.events.filter(QRegularExpression("^(open|dtr|rts|close|written)")),
+             (QStringList{"open COM2 9600 none", "dtr up", QStringLiteral("written %1").arg(end),
+                          "dtr down", "dtr up", "dtr up", "close"}));
+    QCOMPARE(run.output, QByteArray("#11111\n"));
+}
+
 void CtlPlayTest::failures_data() {
     QTest::addColumn<QByteArray>("file"); // DTMF_CODE.INI; empty: none
     QTest::addColumn<QStringList>("arguments");
@@ -230,17 +268,39 @@ void CtlPlayTest::failures_data() {
     QTest::newRow("pause out of range")
         << QByteArray() << QStringList{"--pause", "0", "11"} << false << false << 2
         << "tarvik16-ctl: --pause erwartet" << 1 << QStringList{};
+    // Station options out of their range: nothing is keyed with a setting the operator did not
+    // mean.
+    const QList<std::pair<QStringList, QString>> refused{
+        {{"--tx-delay", "1001"}, "--tx-delay erwartet eine Zahl von 0 bis 1000, nicht 1001"},
+        {{"--tx-tail", "-1"}, "--tx-tail erwartet eine Zahl von 0 bis 1000, nicht -1"},
+        {{"--ptt-method", "vox"},
+         "--ptt-method erwartet rts, dtr, cat, cm108 oder none, nicht vox"},
+        {{"--gpio", "9"}, "--gpio erwartet eine Zahl von 1 bis 8, nicht 9"},
+        {{"--cat-model", "0"}, "--cat-model erwartet eine Zahl von 1 bis 999999, nicht 0"},
+        {{"--cat-speed", "fast"}, "--cat-speed erwartet eine Zahl von 300 bis 1000000, nicht fast"},
+        {{"--level", "0.5"}, "--level erwartet eine Zahl von -60 bis 0 (dB), nicht 0.5"},
+        {{"--twist", "-6,5"}, "--twist erwartet eine Zahl von -6 bis 6 (dB), nicht -6,5"},
+        {{"--sound", " "}, "--sound erwartet einen Wert"},
+        {{"--hidraw"}, "--hidraw erwartet einen Wert"},
+    };
+    for (const auto &[options, message] : refused)
+        QTest::addRow("%s", qPrintable(options.join(' ')))
+            << QByteArray() << QStringList{"11"} + options << false << false << 2
+            << "tarvik16-ctl: " + message << 1 << QStringList{};
     // The panel plays the tones of a run whose keying failed, after one report; the codes
     // behind it are not played.
-    QTest::newRow("port held") << keyed << QStringList{"11", "12"} << true << false << 3
-                               << "Fehler im Modul WAVE-Ausgabe\n"
+    // 200 ms of silence ahead of the tones: 50 ms before the key, 150 ms of TX delay.
+    QTest::newRow("port held") << keyed << QStringList{"--ptt-method", "rts", "--tx-delay", "150",
+                                                       "--tx-tail",    "0",   "11",         "12"}
+                               << true << false << 3 << "Fehler im Modul WAVE-Ausgabe\n"
                                << 1
-                               << QStringList{"open COM1 9600 none failed",
-                                              "sound start 11025 Hz, wake 100 ms",
-                                              "sound running",
-                                              "sound write 20835",
-                                              "sound finish",
-                                              "sound drained"};
+                               << QStringList{
+                                      "open COM1 9600 none failed",
+                                      "sound start 11025 Hz, wake 100 ms",
+                                      "sound running",
+                                      QStringLiteral("sound write %1").arg(20835 - 1653 + 2204),
+                                      "sound finish",
+                                      "sound drained"};
     QTest::newRow("sound fails") << keyed << QStringList{"11", "12"} << false << true << 1
                                  << "Fehler im Modul WAVE-Ausgabe\n"
                                  << 1 << QStringList{};
@@ -275,6 +335,7 @@ void CtlPlayTest::failures() {
         QCOMPARE(run.events.first(), QStringLiteral("open COM1 9600 none"));
         QVERIFY(!run.events.contains(QStringLiteral("rts up")));
         QCOMPARE(run.events.last(), QStringLiteral("close"));
+        QVERIFY(!run.pttPort.rtsHigh());
         QCOMPARE(run.output, QByteArray());
     } else {
         QCOMPARE(run.events.join(", "), events.join(", "));
@@ -298,6 +359,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     run.sound.held = true;
     QTimer::singleShot(0, [&] {
         run.sound.run();
+        run.sound.play(run.sound.format.framesIn(Player::kKeyMargin));
         std::raise(signal);
     });
 
@@ -305,8 +367,7 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     QCOMPARE(run.events.count(QStringLiteral("sound start 11025 Hz, wake 100 ms")), 1);
     const qsizetype up = run.events.indexOf(QStringLiteral("rts up"));
     QVERIFY2(up >= 0, qPrintable(run.events.join(", ")));
-    QCOMPARE(run.events.mid(run.events.size() - 3),
-             (QStringList{"sound stop", "rts down", "close"}));
+    QCOMPARE(run.events.mid(up + 1), (QStringList{"sound stop", "rts down", "rts down", "close"}));
     QVERIFY(!run.pttPort.rtsHigh());
     QCOMPARE(run.prompts.messages.size(), 0);
 }

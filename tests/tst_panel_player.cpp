@@ -1,40 +1,59 @@
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
+#include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "panel/command_catalogue.h"
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
-#include "panel/player.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "player/player.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
 using namespace tarvik;
 using namespace tarvik::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
+// The frame at which the transmitter is keyed, and where the first tone starts, with the
+// default station settings.
+qint64 keyFrame(const SoundFormat &format) {
+    return format.framesIn(Player::kKeyMargin);
+}
+qint64 firstTone(const SoundFormat &format) {
+    return format.framesIn(Player::kKeyMargin +
+                           std::chrono::milliseconds(StationSettings{}.txDelayMs));
+}
+
 // A shown panel wired to a player on recording seams that give no signal by themselves: the
-// test plays the sound output step by step.
+// test plays the sound output step by step. The station settings are stored as their
+// defaults.
 struct Station {
     QStringList events;
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
-    Player player{sound, port};
+    Player player{sound, [this](const StationSettings &station, const QString &name) {
+                      return makeStationKeyer(station, name, port);
+                  }};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
     QList<PlayedCommand> played;
 
     Station() {
+        storeStationSettings(StationSettings{});
         sound.held = true;
         connectPlayer(window, player, prompts,
                       [this](const PlayedCommand &command) { played.append(command); });
@@ -52,10 +71,12 @@ struct Station {
     void click(const QString &name) const {
         QTest::mouseClick(qobject_cast<QPushButton *>(child(name)), Qt::LeftButton);
     }
-    // Clicks Command1 and lets the stream run: RTS is up and the tones are queued.
+    // Clicks Command1 and lets the stream run and play up to the key: RTS is up and the tones
+    // are queued.
     void startSequence() {
         click(QStringLiteral("Command1"));
         sound.run();
+        sound.play(keyFrame(sound.format));
     }
     QString sendText() const { return qobject_cast<QLineEdit *>(child("codesend"))->text(); }
 };
@@ -82,6 +103,7 @@ class PanelPlayerTest : public QObject {
     void closingThePanelStopsTheSequenceFirst();
     void programmBeendenStopsTheSequenceBeforeAnythingCloses();
     void eachCommandIsHandedOnWithHowItEnded();
+    void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
@@ -98,7 +120,7 @@ void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() 
     // The window goes on working meanwhile, and shows each character as its tone starts.
     station.click("Code_ausblenden");
     QVERIFY(!station.child("Code1")->isVisible());
-    station.sound.play(station.sound.format.framesIn(Player::kPttLead) + 1);
+    station.sound.play(firstTone(station.sound.format));
     QCOMPARE(station.sendText(), QStringLiteral("*"));
 
     station.sound.drain();
@@ -107,8 +129,10 @@ void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() 
     for (const QString &name : heldControls())
         QVERIFY2(station.child(name)->isEnabled() == (name != QLatin1String("Code3")),
                  qPrintable(name));
-    QCOMPARE(station.events.mid(station.events.size() - 3),
-             (QStringList{"sound drained", "rts down", "close"}));
+    // The port stays held for the next sequence, RTS low.
+    QCOMPARE(station.events.mid(station.events.size() - 2),
+             (QStringList{"sound drained", "rts down"}));
+    QVERIFY(station.port.isOpen());
     QVERIFY(!station.port.rtsHigh());
 }
 
@@ -118,8 +142,8 @@ void PanelPlayerTest::aFailureIsReportedOnceTheTransmitterIsReleased() {
 
     station.sound.fail();
 
-    QCOMPARE(station.events.mid(station.events.size() - 4),
-             (QStringList{"sound failed", "rts down", "close", "report"}));
+    QCOMPARE(station.events.mid(station.events.size() - 3),
+             (QStringList{"sound failed", "rts down", "report"}));
     QVERIFY(station.child("Command1")->isEnabled());
     QVERIFY(!station.port.rtsHigh());
     QCOMPARE(station.prompts.messages.size(), 1);
@@ -128,12 +152,12 @@ void PanelPlayerTest::aFailureIsReportedOnceTheTransmitterIsReleased() {
 void PanelPlayerTest::escapeStopsTheSequenceAtOnce() {
     Station station;
     station.startSequence();
-    station.sound.play(station.sound.format.framesIn(Player::kPttLead) + 1);
+    station.sound.play(firstTone(station.sound.format));
 
     QTest::keyClick(&station.window, Qt::Key_Escape);
 
-    QCOMPARE(station.events.mid(station.events.size() - 3),
-             (QStringList{"sound stop", "rts down", "close"}));
+    QCOMPARE(station.events.mid(station.events.size() - 2),
+             (QStringList{"sound stop", "rts down"}));
     QCOMPARE(station.finished.count(), 1);
     QVERIFY(!station.port.rtsHigh());
     QVERIFY(station.prompts.messages.isEmpty());
@@ -148,10 +172,9 @@ void PanelPlayerTest::closingThePanelStopsTheSequenceFirst() {
 
     QVERIFY(station.window.close());
 
-    QVERIFY(!station.port.isOpen());
     QVERIFY(!station.port.rtsHigh());
-    QCOMPARE(station.events.mid(station.events.size() - 3),
-             (QStringList{"sound stop", "rts down", "close"}));
+    QCOMPARE(station.events.mid(station.events.size() - 2),
+             (QStringList{"sound stop", "rts down"}));
     QCOMPARE(station.finished.count(), 1);
     QVERIFY(station.prompts.messages.isEmpty());
 }
@@ -162,11 +185,11 @@ namespace {
 class WatchingWindow : public QWidget {
   public:
     explicit WatchingWindow(const RecordingSerialPort &port) : port_(port) {}
-    bool portOpenAtClose = true;
+    bool keyedAtClose = true;
 
   protected:
     void closeEvent(QCloseEvent *event) override {
-        portOpenAtClose = port_.isOpen();
+        keyedAtClose = port_.rtsHigh();
         QWidget::closeEvent(event);
     }
 
@@ -181,13 +204,13 @@ void PanelPlayerTest::programmBeendenStopsTheSequenceBeforeAnythingCloses() {
     WatchingWindow parameterWindow(station.port);
     parameterWindow.show();
     station.startSequence();
-    QVERIFY(station.port.isOpen());
+    QVERIFY(station.port.rtsHigh());
 
     QTimer::singleShot(0, &station.window, [&] { station.click("Command25"); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
 
-    QVERIFY(!parameterWindow.portOpenAtClose);
+    QVERIFY(!parameterWindow.keyedAtClose);
     QVERIFY(!station.port.rtsHigh());
     QVERIFY(!station.window.isVisible());
     QCOMPARE(station.finished.count(), 1);
@@ -221,6 +244,33 @@ void PanelPlayerTest::eachCommandIsHandedOnWithHowItEnded() {
         QCOMPARE(command.end, std::get<2>(expected[i]));
         QVERIFY(command.when >= before && command.when <= QDateTime::currentDateTime());
     }
+}
+
+// The dialog may change the settings between two sequences: the next one keys and leads as
+// they say now.
+void PanelPlayerTest::eachSequenceTakesTheStationSettingsStoredWhenItStarts() {
+    Station station;
+    station.startSequence();
+    station.sound.drain();
+    StationSettings changed;
+    changed.keying = StationSettings::Keying::Dtr;
+    changed.txDelayMs = 500;
+    storeStationSettings(changed);
+    const auto restore = qScopeGuard([] { storeStationSettings(StationSettings{}); });
+    const qsizetype before = station.events.size();
+
+    station.click(QStringLiteral("Command1"));
+    station.sound.run();
+    const qint64 first = station.sound.format.framesIn(Player::kKeyMargin + 500ms);
+    station.sound.play(first - 1);
+    QCOMPARE(station.sendText(), QString());
+    station.sound.play(first);
+    QCOMPARE(station.sendText(), QStringLiteral("*"));
+
+    // The RTS keyer is given back and a DTR keyer takes the port, DTR keyed.
+    QCOMPARE(station.events.mid(before).filter(QRegularExpression("^(open|close|rts|dtr)")),
+             (QStringList{"rts down", "close", "open COM1 9600 none", "dtr down", "dtr up"}));
+    QTest::keyClick(&station.window, Qt::Key_Escape);
 }
 
 QTEST_MAIN(PanelPlayerTest)

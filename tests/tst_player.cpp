@@ -2,13 +2,17 @@
 #include "sound_pieces.h"
 
 #include "common/com_ports.h"
-#include "panel/player.h"
+#include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
+#include "platform/testing/recording_keyer.h"
 #include "platform/testing/recording_prompts.h"
-#include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "player/player.h"
 
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +21,8 @@
 using namespace tarvik;
 using namespace tarvik::testing;
 using FailAt = RecordingSoundOutput::FailAt;
+using KeyerFailAt = RecordingKeyer::FailAt;
+using Keying = StationSettings::Keying;
 
 namespace {
 
@@ -25,17 +31,17 @@ namespace {
 class FakeControls : public PlayerControls {
   public:
     explicit FakeControls(QStringList &events) : events_(events) {
-        entries_.startCharacter = QStringLiteral("*");
-        entries_.accessCodes = {QStringLiteral("0"), QStringLiteral("1111"),
-                                QString(),           QString(),
-                                QString(),           QString()};
+        panelEntries.startCharacter = QStringLiteral("*");
+        panelEntries.accessCodes = {QStringLiteral("0"), QStringLiteral("1111"),
+                                    QString(),           QString(),
+                                    QString(),           QString()};
     }
 
     bool pttTicked() const override { return ptt; }
     QString portText() const override { return port; }
     bool highspeedTicked() const override { return highspeed; }
     int pauseValue() const override { return pause; }
-    PanelEntries entries() const override { return entries_; }
+    PanelEntries entries() const override { return panelEntries; }
     QString sendText() const override { return codesend; }
     void setSendText(const QString &text) override {
         codesend = text;
@@ -43,28 +49,36 @@ class FakeControls : public PlayerControls {
     }
     void repaint() override { events_.append(QStringLiteral("repaint")); }
 
-    void setStart(const QString &start) { entries_.startCharacter = start; }
-
     bool ptt = false;
     QString port = QStringLiteral("COM1");
     bool highspeed = false;
     int pause = 1;
     QString codesend = QStringLiteral("old");
+    PanelEntries panelEntries;
 
   private:
     QStringList &events_;
-    PanelEntries entries_;
 };
 
-// One player with all seams sharing one event log. Its end is reported as the panel and
-// tarvik16-ctl report it, so that "report" events show where the reports come.
+// One player with all seams sharing one event log; each keyer the player has made is noted as
+// "make METHOD PORT". Its end is reported as the panel and tarvik16-ctl report it, so that
+// "report" events show where the reports come.
 struct Rig {
     QStringList events;
     RecordingSoundOutput sound{&events};
-    RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
     FakeControls controls{events};
-    Player player{sound, port};
+    StationSettings station;
+    KeyerFailAt keyerFailAt = KeyerFailAt::Never;
+    QPointer<RecordingKeyer> keyer; // the last one made, while it lives
+    Player player{sound, [this](const StationSettings &settings, const QString &port) {
+                      events.append(
+                          QStringLiteral("make %1 %2").arg(keyingName(settings.keying), port));
+                      auto made = std::make_unique<RecordingKeyer>(&events);
+                      made->failAt = keyerFailAt;
+                      keyer = made.get();
+                      return made;
+                  }};
     QSignalSpy finished{&player, &Player::finished};
     std::optional<SequenceEnd> ended;
 
@@ -75,9 +89,11 @@ struct Rig {
         });
     }
 
-    void play(const QString &code = QStringLiteral("11")) { player.waveausgabe(code, controls); }
-    bool waitForEnd() {
-        return finished.count() == 1 || (finished.wait(10000) && finished.count() == 1);
+    void play(const QString &code = QStringLiteral("11")) {
+        player.waveausgabe(code, controls, station);
+    }
+    bool waitForEnd(int count = 1) {
+        return finished.count() == count || (finished.wait(10000) && finished.count() == count);
     }
     // The events that are not the display's.
     QStringList seams() const {
@@ -88,27 +104,28 @@ struct Rig {
         return kept;
     }
     QStringList pieces() const { return soundPieces(sound.written); }
+    bool keyed() const { return keyer && keyer->keyed(); }
 };
 
 const QString kModule = QStringLiteral("Fehler im Modul WAVE-Ausgabe");
-const QString kLead = QStringLiteral("silence 149.9 ms");
+// The margin before the moment of keying (50 ms) and the default TX delay (150 ms).
+const qint64 kKeyFrame = 551;
+const qint64 kLeadFrames = 551 + 1653;
+const qint64 kStep = 2756 + 441; // a normal tone and its gap at pause 1
+const QString kLead = QStringLiteral("silence 199.9 ms");
 const QString kGap1 = QStringLiteral("silence 40.0 ms");
 
 // "*01" at pause 1 with normal tones: lead, then each tone with its gap.
 const QStringList kStar01 = {kLead, "115", kGap1, "110", kGap1, "101", kGap1};
-const qint64 kStar01Frames = 1653 + 3 * (2756 + 441);
+const qint64 kStar01Frames = kLeadFrames + 3 * kStep;
 
-// Once the stream runs, RTS rises and the sequence is queued.
+// Once the stream runs the sequence is queued.
 const QStringList kQueued = {"sound start 11025 Hz, wake 100 ms", "sound running",
                              QStringLiteral("sound write %1").arg(kStar01Frames), "sound finish"};
 
-QStringList keyedStart(const QString &port = QStringLiteral("COM1")) {
-    return {QStringLiteral("open %1 9600 none").arg(port),
-            "sound start 11025 Hz, wake 100 ms",
-            "sound running",
-            "rts up",
-            QStringLiteral("sound write %1").arg(kStar01Frames),
-            "sound finish"};
+QStringList keyedRun(const QString &port = QStringLiteral("COM1")) {
+    return QStringList{QStringLiteral("make rts %1").arg(port), "acquire"} + kQueued +
+           QStringList{"key", "unkey", "sound drained"};
 }
 
 // The way and the reasons of the sequence's end.
@@ -129,15 +146,27 @@ class PlayerTest : public QObject {
   private slots:
     void keyedRunInOrder_data();
     void keyedRunInOrder();
-    void withoutPttNoPortIsTouched();
+    void withoutPttNothingIsKeyed();
     void gapsAreExactSilenceOfFortyMillisecondsAStep_data();
     void gapsAreExactSilenceOfFortyMillisecondsAStep();
     void eachCharacterShowsAsItsToneStarts();
+    void keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap_data();
+    void keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap();
+    void aLateReportKeysAtOnce();
     void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data();
     void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds();
     void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data();
     void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay();
-    void keyingOnARealLineWithoutModemLinesNamesRts();
+    void keyingOnARealLineWithoutModemLinesNamesTheLine_data();
+    void keyingOnARealLineWithoutModemLinesNamesTheLine();
+    void anUnkeyThatFailsEndsTheSequenceAndGivesTheDeviceBack();
+    void keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange();
+    void keyingDeviceHeldFromTheStart();
+    void keyingDeviceThatVanishes_data();
+    void keyingDeviceThatVanishes();
+    void aSequenceLongerThanTheTransmitLimitIsRefusedBeforeKeying_data();
+    void aSequenceLongerThanTheTransmitLimitIsRefusedBeforeKeying();
+    void theTransmitLimitUnkeysAStuckSequence();
     void stopEndsAtOnceWithoutReport_data();
     void stopEndsAtOnceWithoutReport();
     void nothingStartsASecondSequence();
@@ -173,26 +202,27 @@ void PlayerTest::keyedRunInOrder() {
     QVERIFY(rig.player.isPlaying());
     QVERIFY(rig.waitForEnd());
 
-    // The stream runs before RTS rises; RTS falls only once the stream has drained.
-    QCOMPARE(rig.seams(),
-             keyedStart(keyedPort) + QStringList({"sound drained", "rts down", "close"}));
+    // The device is acquired before the stream starts; the key follows the sound, and the
+    // end is told only once the transmitter is unkeyed.
+    QCOMPARE(rig.seams(), keyedRun(keyedPort));
     QCOMPARE(rig.pieces(), kStar01);
     QCOMPARE(rig.controls.codesend, QStringLiteral("*01"));
     QCOMPARE(described(rig.ended), QStringLiteral("drained"));
     QVERIFY(rig.prompts.messages.isEmpty());
-    QVERIFY(!rig.port.isOpen());
-    QVERIFY(!rig.port.rtsHigh());
+    QVERIFY(!rig.keyed());
+    QVERIFY(rig.keyer->isAcquired());
     QVERIFY(!rig.player.isPlaying());
 }
 
-void PlayerTest::withoutPttNoPortIsTouched() {
+void PlayerTest::withoutPttNothingIsKeyed() {
     Rig rig;
+    rig.station.keying = Keying::Dtr;
     rig.play();
     QVERIFY(rig.waitForEnd());
 
     QCOMPARE(rig.seams(), kQueued + QStringList({"sound drained"}));
     QCOMPARE(rig.pieces(), kStar01);
-    QCOMPARE(rig.port.opens, 0);
+    QVERIFY(!rig.keyer);
     QVERIFY(rig.prompts.messages.isEmpty());
 }
 
@@ -240,13 +270,11 @@ void PlayerTest::eachCharacterShowsAsItsToneStarts() {
     QCOMPARE(rig.controls.codesend, QString());
 
     rig.sound.run();
-    const qint64 lead = 1653;
-    const qint64 step = 2756 + 441;
-    const QList<std::pair<qint64, QString>> shown = {{lead - 1, ""},
-                                                     {lead, "*"},
-                                                     {lead + step - 1, "*"},
-                                                     {lead + step, "*0"},
-                                                     {lead + 2 * step, "*01"}};
+    const QList<std::pair<qint64, QString>> shown = {{kLeadFrames - 1, ""},
+                                                     {kLeadFrames, "*"},
+                                                     {kLeadFrames + kStep - 1, "*"},
+                                                     {kLeadFrames + kStep, "*0"},
+                                                     {kLeadFrames + 2 * kStep, "*01"}};
     for (const auto &[frames, text] : shown) {
         rig.sound.play(frames);
         QCOMPARE(rig.controls.codesend, text);
@@ -260,16 +288,97 @@ void PlayerTest::eachCharacterShowsAsItsToneStarts() {
     QCOMPARE(rig.events.count(QStringLiteral("repaint")), 3);
 }
 
+void PlayerTest::keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("tailMs");
+    QTest::addColumn<Keying>("keying");
+    QTest::addColumn<QString>("lead");      // the silence ahead of the first tone
+    QTest::addColumn<QString>("lastGap");   // the last gap with the tail
+    QTest::addColumn<qint64>("leadFrames"); // the first tone's start, in written frames
+
+    QTest::newRow("no delay, no tail") << 0 << 0 << Keying::Rts << "silence 50.0 ms"
+                                       << "silence 40.0 ms" << qint64(551);
+    QTest::newRow("default delay") << 150 << 0 << Keying::Rts << "silence 199.9 ms"
+                                   << "silence 40.0 ms" << qint64(551 + 1653);
+    QTest::newRow("DTR, delay and tail") << 500 << 300 << Keying::Dtr << "silence 549.9 ms"
+                                         << "silence 340.0 ms" << qint64(551 + 5512);
+    QTest::newRow("CM108, longest delay and tail")
+        << 1000 << 1000 << Keying::Cm108 << "silence 1050.0 ms"
+        << "silence 1040.0 ms" << qint64(551 + 11025);
+    // The transmitter's own VOX needs the delay as much.
+    QTest::newRow("VOX") << 300 << 0 << Keying::None << "silence 349.9 ms"
+                         << "silence 40.0 ms" << qint64(551 + 3307);
+}
+
+// The moments of keying are positions the output reports as played: TX delay before the
+// first tone, and TX tail after the last gap. What the output holds ahead of the sequence
+// does not move them.
+void PlayerTest::keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap() {
+    QFETCH(int, delayMs);
+    QFETCH(int, tailMs);
+    QFETCH(Keying, keying);
+    QFETCH(QString, lead);
+    QFETCH(QString, lastGap);
+    QFETCH(qint64, leadFrames);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.station.keying = keying;
+    rig.station.txDelayMs = delayMs;
+    rig.station.txTailMs = tailMs;
+    rig.sound.held = true;
+    rig.play();
+    rig.sound.run();
+
+    QCOMPARE(rig.pieces(), (QStringList{lead, "115", kGap1, "110", kGap1, "101", lastGap}));
+    const qint64 tail = rig.sound.format.framesIn(std::chrono::milliseconds(tailMs));
+    const qint64 end = leadFrames + 3 * kStep + tail;
+    QCOMPARE(rig.sound.written.size(), end);
+    const QList<std::pair<qint64, bool>> keyedAt = {
+        {0, false},         {kKeyFrame - 1, false}, {kKeyFrame, true},
+        {leadFrames, true}, {end - tail - 1, true}, {end - 1, true},
+        {end, false}};
+    for (const auto &[frames, keyed] : keyedAt) {
+        rig.sound.play(frames);
+        QVERIFY2(rig.keyed() == keyed, qPrintable(QString::number(frames)));
+    }
+    QCOMPARE(rig.events.count(QStringLiteral("key")), 1);
+    QCOMPARE(rig.events.count(QStringLiteral("unkey")), 1);
+    QVERIFY(rig.player.isPlaying());
+    rig.sound.drain();
+    QCOMPARE(described(rig.ended), QStringLiteral("drained"));
+    QCOMPARE(rig.events.count(QStringLiteral("unkey")), 1);
+}
+
+// A position report that comes late keys the transmitter at once rather than not at all; the
+// output that stops reporting is unkeyed as it drains.
+void PlayerTest::aLateReportKeysAtOnce() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kLeadFrames + 10);
+    QVERIFY(rig.keyed());
+    QCOMPARE(rig.controls.codesend, QStringLiteral("*"));
+    rig.sound.drain();
+    QVERIFY(!rig.keyed());
+    QCOMPARE(rig.seams().mid(rig.seams().size() - 3),
+             (QStringList{"key", "sound drained", "unkey"}));
+}
+
 void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data() {
     QTest::addColumn<int>("failAt");
     QTest::addColumn<QStringList>("events");
 
-    const QStringList release{"sound failed", "rts down", "close", "report"};
+    const QStringList acquired{"make rts COM1", "acquire", "sound start 11025 Hz, wake 100 ms"};
+    const QStringList queued = acquired + kQueued.mid(1) + QStringList{"key"};
     QTest::newRow("stream cannot open")
-        << int(FailAt::Opening)
-        << QStringList{"open COM1 9600 none", "sound start 11025 Hz, wake 100 ms"} + release;
-    QTest::newRow("stream fails while playing") << int(FailAt::Playing) << keyedStart() + release;
-    QTest::newRow("stream fails to drain") << int(FailAt::Draining) << keyedStart() + release;
+        << int(FailAt::Opening) << acquired + QStringList{"sound failed", "report"};
+    QTest::newRow("stream fails while playing")
+        << int(FailAt::Playing) << queued + QStringList{"sound failed", "unkey", "report"};
+    // The output reports every frame played, the tail's end included, before it fails.
+    QTest::newRow("stream fails to drain")
+        << int(FailAt::Draining) << queued + QStringList{"unkey", "sound failed", "report"};
 }
 
 void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds() {
@@ -290,74 +399,52 @@ void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds() {
     QCOMPARE(rig.prompts.criticalTexts(),
              QStringList{kModule + "\nTonausgabe default: Eingabe-/Ausgabefehler"});
     QCOMPARE(rig.prompts.messages.first().title, QStringLiteral("Problem"));
-    QVERIFY(!rig.port.isOpen());
-    QVERIFY(!rig.port.rtsHigh());
+    QVERIFY(!rig.keyed());
 }
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("failingStep"); // 0 none, 1 the opening, 2 raising RTS
+    QTest::addColumn<Keying>("keying");
+    QTest::addColumn<int>("failAt");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("hint"); // the report's further line; empty: none
-
     QTest::addColumn<QString>("end");
 
+    const QString reason = QStringLiteral("/dev/ttyUSB0: Eingabe-/Ausgabefehler");
     // A character without a clip is shown, reported, and nothing of the sequence sounds: a
     // shorter code is a different command.
-    QTest::newRow("no DTMF character") << "e" << 0 << QStringList{"report"} << "e"
-                                       << "Tonclip 100 nicht vorhanden"
-                                       << ""
-                                       << "failed: Tonclip 100 nicht vorhanden";
+    QTest::newRow("no DTMF character")
+        << "e" << Keying::Rts << int(KeyerFailAt::Never) << QStringList{"report"} << "e"
+        << "failed: Tonclip 100 nicht vorhanden";
     // The tones play unkeyed; the report comes once the sequence has ended.
-    QTest::newRow("port cannot be opened") << "*" << 1
-                                           << QStringList{"open COM1 9600 none failed"} + kQueued +
-                                                  QStringList{"sound drained", "report"}
-                                           << "*01"
-                                           << "/dev/ttyUSB0: busy"
-                                           << ""
-                                           << "drained: /dev/ttyUSB0: busy";
-    // A line without RTS, as a pseudo-terminal's: the report names the line and says what to
-    // check.
-    QTest::newRow("RTS cannot be raised")
-        << "*" << 2
-        << QStringList{"open COM1 9600 none",
-                       "sound start 11025 Hz, wake 100 ms",
-                       "sound running",
-                       "rts up failed",
-                       "rts down failed",
-                       "close",
-                       QStringLiteral("sound write %1").arg(kStar01Frames),
-                       "sound finish",
-                       "sound drained",
-                       "report"}
+    QTest::newRow("device cannot be acquired")
+        << "*" << Keying::Cm108 << int(KeyerFailAt::Acquire)
+        << QStringList{"make cm108 COM1", "acquire failed"} + kQueued +
+               QStringList{"sound drained", "report"}
         << "*01"
-        << "no modem lines"
-        << "Bitte prüfen, ob die für COM1 gewählte Schnittstelle "
-           "(/dev/tarvik-ptt) zum Sender führt und eine Leitung RTS hat (Pseudo-Terminals und "
-           "manche Adapter haben keine)."
-        << "drained: no modem lines\nBitte prüfen, ob die für COM1 gewählte Schnittstelle "
-           "(/dev/tarvik-ptt) zum Sender führt und eine Leitung RTS hat (Pseudo-Terminals und "
-           "manche Adapter haben keine).";
+        << "drained: " + reason;
+    // A device that takes no key: it is given back, and the tones play on.
+    QTest::newRow("rig does not key")
+        << "*" << Keying::Cat << int(KeyerFailAt::Key)
+        << QStringList{"make cat COM1", "acquire"} + kQueued +
+               QStringList{"key failed", "release", "sound drained", "report"}
+        << "*01"
+        << "drained: " + reason;
 }
 
 void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QFETCH(QString, start);
-    QFETCH(int, failingStep);
+    QFETCH(Keying, keying);
+    QFETCH(int, failAt);
     QFETCH(QStringList, events);
     QFETCH(QString, shown);
-    QFETCH(QString, reason);
-    QFETCH(QString, hint);
     QFETCH(QString, end);
     qputenv("TARVIK_COM1", "/dev/tarvik-ptt");
     Rig rig;
     rig.controls.ptt = true;
-    rig.controls.setStart(start);
-    if (failingStep == 1)
-        rig.port.openFailure = Failure(error::PortInUse, reason);
-    if (failingStep == 2)
-        rig.port.rtsFailure = Failure(error::DeviceIo, reason);
+    rig.controls.panelEntries.startCharacter = start;
+    rig.station.keying = keying;
+    rig.keyerFailAt = KeyerFailAt(failAt);
 
     rig.play();
     QVERIFY(rig.waitForEnd());
@@ -365,30 +452,54 @@ void PlayerTest::transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay() {
     QCOMPARE(rig.seams(), events);
     QCOMPARE(rig.controls.codesend, shown);
     QCOMPARE(described(rig.ended), end);
-    QCOMPARE(rig.prompts.criticalTexts(),
-             QStringList{kModule + QLatin1Char('\n') + reason +
-                         (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint)});
-    QVERIFY(!rig.port.isOpen());
-    QVERIFY(!rig.port.rtsHigh());
+    const QString reason = end.section(QStringLiteral(": "), 1);
+    QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + QLatin1Char('\n') + reason});
+    QVERIFY(!rig.keyed());
+    // The device that failed is given back; the next sequence tries a new one.
+    if (failAt != int(KeyerFailAt::Never)) {
+        QVERIFY(!rig.keyer);
+        rig.keyerFailAt = KeyerFailAt::Never;
+        const qsizetype before = rig.events.size();
+        rig.play();
+        QVERIFY(rig.waitForEnd(2));
+        QCOMPARE(described(rig.ended), QStringLiteral("drained"));
+        const QStringList again = rig.events.mid(before);
+        QCOMPARE(again.filter(QRegularExpression("^(make|acquire|key|unkey)")),
+                 (QStringList{events.first(), "acquire", "key", "unkey"}));
+    }
 }
 
-// The real port on a pseudo-terminal, which has neither RTS nor DTR: keying by RTS is reported
-// as RTS, the line asked for, and not as DTR, which the player does not touch.
-void PlayerTest::keyingOnARealLineWithoutModemLinesNamesRts() {
-    Line line;
-    qputenv("TARVIK_COM1", line.path().toLocal8Bit());
+void PlayerTest::keyingOnARealLineWithoutModemLinesNamesTheLine_data() {
+    QTest::addColumn<Keying>("keying");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("RTS") << Keying::Rts << "RTS";
+    QTest::newRow("DTR inverted") << Keying::Dtr << "DTR";
+}
+
+// The station's keyer on a pseudo-terminal, which has neither RTS nor DTR: the report names
+// the line asked for and says what to check, and the tones play unkeyed.
+void PlayerTest::keyingOnARealLineWithoutModemLinesNamesTheLine() {
+    QFETCH(Keying, keying);
+    QFETCH(QString, line);
+    Line pty;
+    qputenv("TARVIK_COM1", pty.path().toLocal8Bit());
     QStringList events;
     RecordingSoundOutput sound{&events};
     QtSerialPort port(comDevicePath);
     RecordingPrompts prompts{&events};
     FakeControls controls{events};
     controls.ptt = true;
-    Player player{sound, port};
+    StationSettings station;
+    station.keying = keying;
+    station.invert = keying == Keying::Dtr;
+    Player player{sound, [&port](const StationSettings &settings, const QString &name) {
+                      return makeStationKeyer(settings, name, port);
+                  }};
     QSignalSpy finished{&player, &Player::finished};
     QObject::connect(&player, &Player::finished,
                      [&prompts](const SequenceEnd &end) { reportSequenceEnd(prompts, end); });
 
-    player.waveausgabe(QStringLiteral("11"), controls);
+    player.waveausgabe(QStringLiteral("11"), controls, station);
     QVERIFY(finished.count() == 1 || finished.wait(10000));
 
     const QStringList reports = prompts.criticalTexts();
@@ -396,13 +507,229 @@ void PlayerTest::keyingOnARealLineWithoutModemLinesNamesRts() {
     const QStringList lines = reports[0].split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], kModule);
-    QVERIFY2(lines[1].startsWith(line.path() + ": RTS lässt sich nicht setzen: "),
+    QVERIFY2(lines[1].startsWith(pty.path() + ": " + line + " lässt sich nicht setzen: "),
              qPrintable(lines[1]));
-    QVERIFY2(lines[2].contains("COM1 gewählte Schnittstelle (" + line.path() + ")") &&
-                 lines[2].contains("Leitung RTS"),
+    QVERIFY2(lines[2].contains("COM1 gewählte Schnittstelle (" + pty.path() + ")") &&
+                 lines[2].contains("Leitung " + line),
              qPrintable(lines[2]));
     QCOMPARE(controls.codesend, QStringLiteral("*01"));
     QVERIFY(!port.isOpen());
+}
+
+void PlayerTest::anUnkeyThatFailsEndsTheSequenceAndGivesTheDeviceBack() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.keyerFailAt = KeyerFailAt::Unkey;
+    rig.sound.held = true;
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kKeyFrame);
+    rig.sound.play(kStar01Frames);
+
+    QCOMPARE(rig.seams().mid(rig.seams().size() - 4),
+             (QStringList{"unkey failed", "release failed", "sound stop", "report"}));
+    QCOMPARE(described(rig.ended), QStringLiteral("failed: /dev/ttyUSB0: Eingabe-/Ausgabefehler"));
+    QVERIFY(!rig.keyer);
+    QVERIFY(!rig.player.isPlaying());
+}
+
+void PlayerTest::keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange() {
+    Rig rig;
+    rig.controls.ptt = true;
+    int ends = 0;
+    // Plays one sequence and gives the events of keying it, the sound's left out.
+    const auto keyingOf = [&](const std::function<void()> &change) {
+        change();
+        const qsizetype before = rig.events.size();
+        rig.play();
+        [&] { QVERIFY(rig.waitForEnd(++ends)); }();
+        QStringList keying;
+        for (const QString &event : rig.events.mid(before))
+            if (!event.startsWith(QLatin1String("sound")) &&
+                !event.startsWith(QLatin1String("codesend")) && event != QLatin1String("repaint"))
+                keying.append(event);
+        return keying;
+    };
+    const QStringList used{"key", "unkey"};
+
+    QCOMPARE(keyingOf([] {}), (QStringList{"make rts COM1", "acquire"} + used));
+    QCOMPARE(keyingOf([] {}), used);
+    // Neither the sound's settings nor the delays call for a new device.
+    QCOMPARE(keyingOf([&] {
+                 rig.station.levelDbfs = -20;
+                 rig.station.twistDb = 2;
+                 rig.station.txDelayMs = 0;
+                 rig.station.soundOutput = QStringLiteral("other");
+             }),
+             used);
+    // PTT unticked keys nothing and leaves the device held.
+    QCOMPARE(keyingOf([&] { rig.controls.ptt = false; }), QStringList{});
+    QCOMPARE(keyingOf([&] { rig.controls.ptt = true; }), used);
+    QCOMPARE(keyingOf([&] { rig.controls.port = QStringLiteral("COM2"); }),
+             (QStringList{"release", "make rts COM2", "acquire"} + used));
+    QCOMPARE(keyingOf([&] { rig.station.invert = true; }),
+             (QStringList{"release", "make rts COM2", "acquire"} + used));
+    QCOMPARE(keyingOf([&] {
+                 rig.station.keying = Keying::Cm108;
+                 rig.station.gpio = 4;
+             }),
+             (QStringList{"release", "make cm108 COM2", "acquire"} + used));
+    QCOMPARE(keyingOf([&] { rig.station.hidraw = QStringLiteral("/dev/hidraw3"); }),
+             (QStringList{"release", "make cm108 COM2", "acquire"} + used));
+
+    // While the port is shared the device is given back at once and after each sequence.
+    const qsizetype before = rig.events.size();
+    rig.player.setKeyerHeld(false);
+    QCOMPARE(rig.events.mid(before), QStringList{"release"});
+    QCOMPARE(keyingOf([] {}),
+             (QStringList{"make cm108 COM2", "acquire", "key", "unkey", "release"}));
+    rig.player.setKeyerHeld(true);
+    QCOMPARE(keyingOf([] {}), (QStringList{"make cm108 COM2", "acquire"} + used));
+    QCOMPARE(keyingOf([] {}), used);
+    rig.player.releaseKeyer();
+    QVERIFY(!rig.keyer);
+}
+
+// At the program's start the device is acquired before any sequence; one that cannot be is
+// reported by the first sequence, which tries again.
+void PlayerTest::keyingDeviceHeldFromTheStart() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.player.holdKeyer(QStringLiteral("COM1"), rig.station);
+    QCOMPARE(rig.events, (QStringList{"make rts COM1", "acquire"}));
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+    QCOMPARE(rig.events.count("acquire"), 1);
+    QCOMPARE(rig.events.count("key"), 1);
+
+    Rig failing;
+    failing.controls.ptt = true;
+    failing.keyerFailAt = KeyerFailAt::Acquire;
+    failing.player.holdKeyer(QStringLiteral("COM2"), failing.station);
+    QCOMPARE(failing.events, (QStringList{"make rts COM2", "acquire failed"}));
+    QVERIFY(failing.prompts.messages.isEmpty());
+    failing.controls.port = QStringLiteral("COM2");
+    failing.play();
+    QVERIFY(failing.waitForEnd());
+    QCOMPARE(failing.events.count("acquire failed"), 2);
+    QCOMPARE(failing.prompts.messages.size(), 1);
+}
+
+void PlayerTest::keyingDeviceThatVanishes_data() {
+    QTest::addColumn<qint64>("playedBefore"); // -1: between sequences
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("soundStopped");
+
+    const QString gone = QStringLiteral("/dev/ttyUSB0: Gerät entfernt");
+    // Not yet keyed: as a device that cannot be keyed, the tones play on.
+    QTest::newRow("before the key") << qint64(kKeyFrame - 1) << "drained: " + gone << false;
+    // Keyed: nobody can say what the transmitter does, so the sequence ends.
+    QTest::newRow("while keyed") << qint64(kLeadFrames) << "failed: " + gone << true;
+    QTest::newRow("between sequences") << qint64(-1) << "drained" << false;
+}
+
+void PlayerTest::keyingDeviceThatVanishes() {
+    QFETCH(qint64, playedBefore);
+    QFETCH(QString, end);
+    QFETCH(bool, soundStopped);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    const Failure gone(error::DeviceIo, QStringLiteral("/dev/ttyUSB0: Gerät entfernt"));
+    if (playedBefore < 0) {
+        rig.play();
+        rig.sound.run();
+        rig.sound.play(kStar01Frames);
+        rig.sound.drain();
+        rig.keyer->vanish(gone);
+        QVERIFY(rig.prompts.messages.isEmpty());
+        // The next sequence makes and acquires a new one.
+        rig.play();
+        QCOMPARE(rig.events.count("make rts COM1"), 2);
+        QVERIFY(rig.events.endsWith("sound start 11025 Hz, wake 100 ms"));
+        rig.sound.run();
+        rig.sound.play(kStar01Frames);
+        rig.sound.drain();
+        QCOMPARE(described(rig.ended), end);
+        return;
+    }
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(playedBefore);
+    rig.keyer->vanish(gone);
+    QCOMPARE(rig.sound.active(), !soundStopped);
+    if (!soundStopped) {
+        rig.sound.play(kStar01Frames);
+        rig.sound.drain();
+    }
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(described(rig.ended), end);
+    QCOMPARE(rig.prompts.messages.size(), 1);
+    QCOMPARE(rig.events.count("key"), soundStopped ? 1 : 0);
+}
+
+void PlayerTest::aSequenceLongerThanTheTransmitLimitIsRefusedBeforeKeying_data() {
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("tailMs");
+    QTest::addColumn<QString>("needed"); // empty: it plays
+
+    // At pause 10 each character is 250 ms of tone and 400 ms of gap.
+    QTest::newRow("29.4 s") << 45 << 150 << 0 << "";
+    QTest::newRow("30.05 s") << 46 << 150 << 0 << "30,1";
+    QTest::newRow("29.95 s with delay and tail") << 43 << 1000 << 1000 << "";
+    QTest::newRow("30.6 s with delay and tail") << 44 << 1000 << 1000 << "30,6";
+}
+
+void PlayerTest::aSequenceLongerThanTheTransmitLimitIsRefusedBeforeKeying() {
+    QFETCH(int, characters);
+    QFETCH(int, delayMs);
+    QFETCH(int, tailMs);
+    QFETCH(QString, needed);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.controls.pause = 10;
+    const QString code(characters - 2, QLatin1Char('5'));
+    rig.controls.panelEntries.accessCodes[0] = code;
+    rig.station.txDelayMs = delayMs;
+    rig.station.txTailMs = tailMs;
+
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+
+    if (needed.isEmpty()) {
+        QCOMPARE(described(rig.ended), QStringLiteral("drained"));
+        QCOMPARE(rig.controls.codesend, "*" + code + "1");
+        return;
+    }
+    const QString reason = QStringLiteral("Die Sequenz *%1 bräuchte %2 s Sendezeit; länger als "
+                                          "30 s am Stück wird nicht gesendet.")
+                               .arg(code + "1", needed);
+    QCOMPARE(described(rig.ended), "failed: " + reason);
+    // Nothing is made, acquired or played.
+    QCOMPARE(rig.seams(), QStringList{"report"});
+    QCOMPARE(rig.prompts.criticalTexts(), QStringList{kModule + "\n" + reason});
+}
+
+void PlayerTest::theTransmitLimitUnkeysAStuckSequence() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    rig.player.setTransmitLimit(std::chrono::milliseconds(1500));
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kLeadFrames + 100);
+    QVERIFY(rig.keyed());
+
+    // The output stands still (it would fail by itself after a second; the limit holds even
+    // if it did not).
+    QVERIFY(rig.waitForEnd());
+
+    QVERIFY(!rig.keyed());
+    QCOMPARE(rig.seams().mid(rig.seams().size() - 4),
+             (QStringList{"key", "sound stop", "unkey", "report"}));
+    QCOMPARE(described(rig.ended),
+             QStringLiteral("failed: Sender nach 1,5 s Sendezeit abgeschaltet."));
 }
 
 void PlayerTest::stopEndsAtOnceWithoutReport_data() {
@@ -419,19 +746,22 @@ void PlayerTest::stopEndsAtOnceWithoutReport() {
     rig.play();
     if (running) {
         rig.sound.run();
-        rig.sound.play(1653 + 3197);
+        rig.sound.play(kLeadFrames + kStep);
         QCOMPARE(rig.controls.codesend, QStringLiteral("*0"));
     }
     const qsizetype before = rig.events.size();
 
     rig.player.stop();
 
-    // The sound is dropped, then the transmitter released, before stop() returns.
-    QCOMPARE(rig.events.mid(before), (QStringList{"sound stop", "rts down", "close"}));
+    // The sound is dropped, then the transmitter unkeyed, before stop() returns; the device
+    // stays held.
+    QCOMPARE(rig.events.mid(before),
+             (running ? QStringList{"sound stop", "unkey"} : QStringList{"sound stop"}));
     QCOMPARE(rig.finished.count(), 1);
     QCOMPARE(described(rig.ended), QStringLiteral("stopped"));
     QVERIFY(!rig.player.isPlaying());
-    QVERIFY(!rig.port.rtsHigh());
+    QVERIFY(!rig.keyed());
+    QVERIFY(rig.keyer->isAcquired());
     QVERIFY(rig.prompts.messages.isEmpty());
     QCOMPARE(rig.controls.codesend, running ? QStringLiteral("*0") : QString());
     // A second stop does nothing.
@@ -455,18 +785,23 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
     QStringList events;
     RecordingSoundOutput sound(&events);
     sound.held = true;
-    RecordingSerialPort port(&events);
     FakeControls controls(events);
     controls.ptt = true;
+    bool keyedAtTheEnd = true;
     {
-        Player player(sound, port);
-        player.waveausgabe(QStringLiteral("11"), controls);
+        Player player(sound, [&](const StationSettings &, const QString &) {
+            auto keyer = std::make_unique<RecordingKeyer>(&events);
+            QObject::connect(keyer.get(), &QObject::destroyed,
+                             [&, k = keyer.get()] { keyedAtTheEnd = k->keyed(); });
+            return keyer;
+        });
+        player.waveausgabe(QStringLiteral("11"), controls, StationSettings{});
         sound.run();
-        QVERIFY(port.rtsHigh());
+        sound.play(kLeadFrames);
+        QVERIFY(events.contains(QStringLiteral("key")));
     }
-    QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "rts down", "close"}));
-    QVERIFY(!port.isOpen());
-    QVERIFY(!port.rtsHigh());
+    QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "unkey", "release"}));
+    QVERIFY(!keyedAtTheEnd);
 }
 
 QTEST_GUILESS_MAIN(PlayerTest)

@@ -4,12 +4,13 @@
 #include "common/help_key.h"
 #include "common/repeater_choice.h"
 #include "common/repeater_in_use.h"
+#include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "panel/code_import_button.h"
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
-#include "panel/player.h"
 #include "panel/repeater_menu.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
@@ -18,6 +19,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_translations.h"
 #include "platform/termination_signals.h"
+#include "player/player.h"
 
 #include <QApplication>
 
@@ -73,7 +75,10 @@ int main(int argc, char *argv[]) {
 
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
-    tarvik::Player player(sound, pttPort);
+    tarvik::Player player(
+        sound, [&pttPort](const tarvik::StationSettings &station, const QString &portName) {
+            return tarvik::makeStationKeyer(station, portName, pttPort);
+        });
     tarvik::ParameterWindowOpener parameterWindow(prompts);
 
     tarvik::PanelWindow panel(prompts);
@@ -82,6 +87,9 @@ int main(int argc, char *argv[]) {
         panel.setRepeaterName(repeaters.repeater->name);
     }
     tarvik::loadPanel(panel, prompts);
+    // An inverted keying line is at its idle level from the start, not only after a sequence.
+    if (panel.pttTicked())
+        player.holdKeyer(panel.portText(), tarvik::loadStationSettings());
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
         commandHistory.keep(command);
@@ -89,13 +97,21 @@ int main(int argc, char *argv[]) {
     tarvik::RepeaterMenu repeaterMenu(panel, prompts, repeaters.list, repeaters.repeater,
                                       tarvik::dataFolder());
     repeaterMenu.setBusy([&player] { return player.isPlaying(); });
-    panel.setParameterOpener([&] { parameterWindow.show(); });
+    // The parameter window's link opens COM1 or COM2 for each of its operations: while the
+    // window is open the keying device is held only during a sequence, so that the link finds
+    // the port free whichever one it uses.
+    panel.setParameterOpener([&] {
+        parameterWindow.show();
+        player.setKeyerHeld(false);
+        QObject::connect(parameterWindow.window(), &QObject::destroyed, &player,
+                         [&player] { player.setKeyerHeld(true); });
+    });
     tarvik::connectCodeImportButton(panel, prompts);
 
     // Ending the program from outside releases the transmitter before anything closes, as
     // "Programm beenden" does.
     const tarvik::TerminationSignals termination([&] {
-        player.stop();
+        player.releaseKeyer();
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });

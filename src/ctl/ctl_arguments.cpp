@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace tarvik {
@@ -39,8 +41,11 @@ QSet<QString> optionsOf(Command command) {
     case Command::Send:
         return {u"--port"_s, u"--store"_s, u"--dry-run"_s};
     case Command::Play:
-        return {u"--port"_s,      u"--codes"_s,        u"--ptt"_s,  u"--no-ptt"_s,
-                u"--highspeed"_s, u"--no-highspeed"_s, u"--pause"_s};
+        return {u"--port"_s,       u"--codes"_s,        u"--ptt"_s,       u"--no-ptt"_s,
+                u"--highspeed"_s,  u"--no-highspeed"_s, u"--pause"_s,     u"--sound"_s,
+                u"--ptt-method"_s, u"--ptt-invert"_s,   u"--cat-model"_s, u"--cat-port"_s,
+                u"--cat-speed"_s,  u"--hidraw"_s,       u"--gpio"_s,      u"--tx-delay"_s,
+                u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s};
     }
     return {};
 }
@@ -96,6 +101,77 @@ void checkOperands(const CtlArguments &arguments) {
     }
 }
 
+// A whole number of an option, within its range.
+int wholeNumber(const QString &option, const QString &text, int low, int high, Command command) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < low || number > high)
+        throw UsageError(
+            u"%1 erwartet eine Zahl von %2 bis %3, nicht %4"_s.arg(option).arg(low).arg(high).arg(
+                text),
+            command);
+    return number;
+}
+
+// A number in dB, with a decimal point or comma.
+double decibels(const QString &option, const QString &text, double low, double high,
+                Command command) {
+    bool ok = false;
+    const double number = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok || number < low || number > high)
+        throw UsageError(u"%1 erwartet eine Zahl von %2 bis %3 (dB), nicht %4"_s.arg(option)
+                             .arg(low)
+                             .arg(high)
+                             .arg(text),
+                         command);
+    return number;
+}
+
+QString nonEmpty(const QString &option, const QString &text, Command command) {
+    if (text.trimmed().isEmpty())
+        throw UsageError(u"%1 erwartet einen Wert"_s.arg(option), command);
+    return text.trimmed();
+}
+
+// The station options of play; false when the argument is none of them.
+bool takeStationOption(const QString &option, const std::function<QString()> &value,
+                       StationOverrides &station, Command command) {
+    if (option == "--sound"_L1) {
+        station.soundOutput = nonEmpty(option, value(), command);
+    } else if (option == "--ptt-method"_L1) {
+        const QString name = value();
+        StationSettings::Keying keying{};
+        if (!keyingFromName(name, keying))
+            throw UsageError(
+                u"--ptt-method erwartet rts, dtr, cat, cm108 oder none, nicht %1"_s.arg(name),
+                command);
+        station.keying = keying;
+    } else if (option == "--ptt-invert"_L1) {
+        station.invert = true;
+    } else if (option == "--cat-model"_L1) {
+        station.catModel = wholeNumber(option, value(), 1, 999999, command);
+    } else if (option == "--cat-port"_L1) {
+        station.catPort = nonEmpty(option, value(), command);
+    } else if (option == "--cat-speed"_L1) {
+        station.catSpeed = wholeNumber(option, value(), 300, 1000000, command);
+    } else if (option == "--hidraw"_L1) {
+        station.hidraw = nonEmpty(option, value(), command);
+    } else if (option == "--gpio"_L1) {
+        station.gpio = wholeNumber(option, value(), 1, 8, command);
+    } else if (option == "--tx-delay"_L1) {
+        station.txDelayMs = wholeNumber(option, value(), 0, 1000, command);
+    } else if (option == "--tx-tail"_L1) {
+        station.txTailMs = wholeNumber(option, value(), 0, 1000, command);
+    } else if (option == "--level"_L1) {
+        station.levelDbfs = decibels(option, value(), -60, 0, command);
+    } else if (option == "--twist"_L1) {
+        station.twistDb = decibels(option, value(), -6, 6, command);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CtlArguments parseCtlArguments(const QStringList &allArguments) {
@@ -132,6 +208,8 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
                 throw UsageError(u"%1 erwartet einen Wert"_s.arg(argument), parsed.command);
             return arguments[++i];
         };
+        if (takeStationOption(argument, value, parsed.station, parsed.command))
+            continue;
         if (argument == "--port"_L1) {
             parsed.port = value();
             if (parsed.port != "COM1"_L1 && parsed.port != "COM2"_L1)
@@ -198,11 +276,26 @@ QString ctlHelp(Command command) {
                "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI im\n"
                "Arbeitsverzeichnis (sonst den Vorgaben des Bedienfelds). CODE ist der\n"
                "Befehlscode einer Taste, z. B. 15 oder 3*.\n"
+               "Tonausgabe, Tastung, Verzögerungen und Pegel kommen aus den Einstellungen\n"
+               "\"Sender und Ton\"; jede der folgenden Optionen gilt statt ihrer nur für\n"
+               "diesen Aufruf.\n"
                "  --codes DATEI          Zugangscodes und Einstellungen aus DATEI\n"
-               "  --ptt, --no-ptt        Sender tasten (RTS) oder nicht\n"
-               "  --port COM1|COM2       Schnittstelle für PTT\n"
+               "  --ptt, --no-ptt        Sender tasten oder nicht\n"
+               "  --port COM1|COM2       Schnittstelle für PTT (RTS oder DTR)\n"
                "  --highspeed, --no-highspeed  kurze oder lange Töne\n"
-               "  --pause N              Pause nach jedem Ton, 1 bis 10\n"_s;
+               "  --pause N              Pause nach jedem Ton, 1 bis 10\n"
+               "  --sound NAME           Tonausgabe (Name aus tarvik16-ctl devices)\n"
+               "  --ptt-method rts|dtr|cat|cm108|none  Art der Tastung (none: VOX)\n"
+               "  --ptt-invert           Leitung invertiert: getastet = Leitung low\n"
+               "  --cat-model N          Hamlib-Modellnummer des Funkgeräts\n"
+               "  --cat-port PORT        Gerätedatei des Funkgeräts oder rigctld host:port\n"
+               "  --cat-speed BAUD       Geschwindigkeit der CAT-Schnittstelle\n"
+               "  --hidraw PFAD          /dev/hidrawN des CM108-Tonchips\n"
+               "  --gpio N               GPIO des CM108-Tonchips, 1 bis 8\n"
+               "  --tx-delay MS          getastet bis zum ersten Ton, 0 bis 1000 ms\n"
+               "  --tx-tail MS           getastet nach der letzten Pause, 0 bis 1000 ms\n"
+               "  --level DBFS           Pegel jedes der beiden Töne, -60 bis 0 dBFS\n"
+               "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"_s;
     case Command::Devices:
         return u"Aufruf: tarvik16-ctl devices\n"
                "Zeigt die Geräte, die jetzt angeschlossen sind, je Zeile eines: Art (sound:\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ctl/station_overrides.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@ struct CtlArguments {
     std::optional<bool> ptt;
     std::optional<bool> highspeed;
     std::optional<int> pause; // 1 to 10
+    StationOverrides station; // play: sound output, keying, delays, level
     QStringList operands;     // FILE, FILE1 FILE2, or the command codes
 };
 

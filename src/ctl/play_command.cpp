@@ -1,14 +1,16 @@
 #include "ctl/play_command.h"
 
 #include "common/error_trap.h"
+#include "common/station_keyer.h"
+#include "common/station_settings.h"
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "panel/panel_startup.h"
-#include "panel/player.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
 #include "platform/termination_signals.h"
+#include "player/player.h"
 
 #include <QEventLoop>
 
@@ -109,7 +111,9 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
 
     PlainControls controls(settings);
     WatchedPort port(seams.pttPort);
-    Player player(seams.sound, port);
+    Player player(seams.sound, [&port](const StationSettings &station, const QString &name) {
+        return makeStationKeyer(station, name, port);
+    });
     // Ending the program from outside releases the transmitter first, as on the panel.
     bool stopped = false;
     const TerminationSignals termination([&] {
@@ -123,7 +127,8 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             end = ended;
             sequence.quit();
         });
-        player.waveausgabe(code, controls);
+        // The stored settings as they are now, each overridden by its option.
+        player.waveausgabe(code, controls, overridden(loadStationSettings(), arguments.station));
         if (player.isPlaying())
             sequence.exec();
         // What sounded: the whole sequence, or the part before a failure or a stop.

@@ -9,8 +9,9 @@ struct CtlSeams;
 // Plays the command codes one after the other as the panel's buttons would, through the
 // panel's player: the start character, access codes, Highspeed, pause, PTT and port that the
 // panel's start-up would take (DTMF_CODE.INI in the working folder, or the --codes file, or
-// the panel's fallbacks), each overridden by its option. Each sequence is printed on the
-// standard output once it has been played.
+// the panel's fallbacks), and the station settings stored for the panel (sound output, keying,
+// delays, level), each overridden by its option. Each sequence is printed on the standard
+// output once it has been played.
 //
 // Nothing is played when the settings cannot all be taken (a file that cannot be read, a
 // value its control would not take): a script must not key a transmitter with codes it did

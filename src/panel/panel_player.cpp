@@ -1,8 +1,9 @@
 #include "panel/panel_player.h"
 
+#include "common/station_settings.h"
 #include "panel/command_history.h"
 #include "panel/panel_window.h"
-#include "panel/player.h"
+#include "player/player.h"
 
 #include <memory>
 
@@ -29,7 +30,8 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
     panel.setCommandHandler([&panel, &player, running](const QString &commandCode) {
         *running = {QDateTime::currentDateTime(), commandCode, panel.pttTicked()};
         panel.setSequenceRunning(true);
-        player.waveausgabe(commandCode, panel);
+        // The station's settings as stored now: the dialog may have changed them.
+        player.waveausgabe(commandCode, panel, loadStationSettings());
     });
     QObject::connect(&player, &Player::finished, &panel,
                      [&panel, &prompts, running, played](const SequenceEnd &end) {

@@ -2,7 +2,7 @@
 
 #include "panel/access_code_file.h"
 #include "panel/button_labels.h"
-#include "panel/player.h"
+#include "player/player.h"
 
 #include <QList>
 #include <QPair>

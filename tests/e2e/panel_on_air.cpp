@@ -1,16 +1,17 @@
 // The panel and the player on the real sound output, against the private sound server that
 // real_sound.sh starts: whole sequences, a server that stops mid-sequence, no server at all,
 // and Escape in the middle of a sequence. PTT goes to a recording port, which keeps the order
-// of RTS and reports. Environment: PULSE_SERVER (the server), PULSE_PID (its process), and
-// TARVIK_RECORDING (what the server plays, raw s16le mono at 22050 Hz) when something records
-// the server; without it the same runs go on with nothing recording, as on most desktops, and
-// what sounded is not decoded.
+// of RTS and reports; the keying port is held from the first keyed sequence on. Environment:
+// PULSE_SERVER (the server), PULSE_PID (its process), and TARVIK_RECORDING (what the server plays,
+// raw s16le mono at 22050 Hz) when something records the server; without it the same runs go on
+// with nothing recording, as on most desktops, and what sounded is not decoded.
+#include "common/station_keyer.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
-#include "panel/player.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
+#include "player/player.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -34,7 +35,9 @@ struct Station {
     AlsaSoundOutput sound;
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
-    Player player{sound, port};
+    Player player{sound, [this](const StationSettings &station, const QString &name) {
+                      return makeStationKeyer(station, name, port);
+                  }};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
 
@@ -138,8 +141,9 @@ void PanelOnAirTest::wholeSequencesSoundOneAfterTheOther() {
         QVERIFY(station.finished.wait(20000));
         QCOMPARE(reported(station.prompts), QString());
         QCOMPARE(station.sendText(), QStringLiteral("*62721"));
+        const QStringList keyed{"rts up", "rts down"};
         QCOMPARE(station.events,
-                 (QStringList{"open COM1 9600 none", "rts up", "rts down", "close"}));
+                 (run == 0 ? QStringList{"open COM1 9600 none", "rts down"} + keyed : keyed));
         QVERIFY(!station.port.rtsHigh());
         if (recorded()) {
             QTest::qWait(300);
@@ -156,7 +160,7 @@ void PanelOnAirTest::noServerGivesOneReportWithTheTransmitterReleased() {
     QVERIFY(station.finished.wait(20000));
     qputenv("PULSE_SERVER", server);
 
-    QCOMPARE(station.events, (QStringList{"open COM1 9600 none", "rts down", "close", "report"}));
+    QCOMPARE(station.events, (QStringList{"open COM1 9600 none", "rts down", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
     qInfo("%s", qPrintable(station.prompts.messages.first().text));
 }
@@ -169,7 +173,7 @@ void PanelOnAirTest::escapeStopsTheToneAtOnceAndLeavesAPrefix() {
 
     QTest::keyClick(&station.window, Qt::Key_Escape);
 
-    QCOMPARE(station.events.mid(station.events.size() - 2), (QStringList{"rts down", "close"}));
+    QCOMPARE(station.events.mid(station.events.size() - 2), (QStringList{"rts up", "rts down"}));
     QVERIFY(!station.player.isPlaying());
     QVERIFY(station.prompts.messages.isEmpty());
     QVERIFY(!station.port.rtsHigh());
@@ -204,9 +208,8 @@ void PanelOnAirTest::stalledServerIsGivenUpWhileTheWindowLives() {
     qInfo("given up after %lld ms, %d ticks meanwhile", clock.elapsed(), ticks);
     QVERIFY(ticks >= 10);
     QCOMPARE(station.events.mid(station.events.size() - 3),
-             (QStringList{"rts down", "close", "report"}));
+             (QStringList{"rts up", "rts down", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
-    QVERIFY(!station.port.isOpen());
     QVERIFY(!station.port.rtsHigh());
 }
 
@@ -228,7 +231,7 @@ void PanelOnAirTest::serverFrozenForAWhileFailsTheSequence() {
 
     qInfo("shown %s; %s", qPrintable(station.sendText()), qPrintable(reported(station.prompts)));
     QCOMPARE(station.events.mid(station.events.size() - 3),
-             (QStringList{"rts down", "close", "report"}));
+             (QStringList{"rts up", "rts down", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
     QVERIFY2(reported(station.prompts).contains(QStringLiteral("kein Fortschritt")),
              qPrintable(reported(station.prompts)));

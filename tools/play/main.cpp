@@ -1,20 +1,21 @@
 // Plays command sequences through the panel's player and the real sound output:
 //   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D]
-//                 [--ptt] CODE...
-// No transmitter is keyed: with --ptt the player keys a stand-in port that only notes when RTS
-// rises and falls. For each command code it prints one tab-separated line:
-//   sequence shown, run (click to the end, with --ptt to RTS down), ideal (tones and gaps),
-//   PTT lead (RTS up to the first tone sounding), tail (the last tone's end to RTS down)
+//                 [--ptt] [--tx-delay MS] [--tx-tail MS] CODE...
+// No transmitter is keyed: with --ptt the player keys a stand-in keyer that only notes when it
+// was keyed and unkeyed. For each command code it prints one tab-separated line:
+//   sequence shown, run (click to the end, with --ptt to the unkey), ideal (tones and gaps),
+//   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey)
 // in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
 // position the output reports, counted back to the tone's first or last sample. Failures go
 // to stderr and make the exit status 1.
 
-#include "panel/player.h"
-#include "player/sequence_sound.h"
+#include "common/station_settings.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
-#include "platform/serial_port.h"
+#include "platform/testing/recording_keyer.h"
+#include "player/player.h"
+#include "player/sequence_sound.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,29 +45,6 @@ class StderrPrompts : public Prompts {
     int reports = 0;
 };
 
-// A port that keys nothing and notes, on the run's clock, when RTS rose and fell.
-class StandInPort : public SerialPort {
-  public:
-    explicit StandInPort(const QElapsedTimer &clock) : clock_(clock) {}
-
-    void open(const QString &, const PortSettings &) override { open_ = true; }
-    bool isOpen() const override { return open_; }
-    void setRts(bool high) override { (high ? rtsUp : rtsDown) = clock_.nsecsElapsed(); }
-    void setDtr(bool) override {}
-    void write(const QByteArray &) override {}
-    QByteArray readAll() override { return {}; }
-    void clearInput() override {}
-    bool waitForInput(int) override { return false; }
-    void close() override { open_ = false; }
-
-    std::optional<qint64> rtsUp;
-    std::optional<qint64> rtsDown;
-
-  private:
-    const QElapsedTimer &clock_;
-    bool open_ = false;
-};
-
 class Controls : public PlayerControls {
   public:
     bool pttTicked() const override { return ptt; }
@@ -92,9 +70,14 @@ QString milliseconds(double ms) {
 // Plays the codes one after the other, each when the one before has ended.
 class Run {
   public:
-    Run(AlsaSoundOutput &sound, Controls &controls, QStringList codes, StderrPrompts &prompts)
-        : output_(sound), controls_(controls), codes_(std::move(codes)), port_(clock_),
-          player_(sound, port_) {
+    Run(AlsaSoundOutput &sound, Controls &controls, const StationSettings &station,
+        QStringList codes, StderrPrompts &prompts)
+        : output_(sound), controls_(controls), station_(station), codes_(std::move(codes)),
+          player_(sound, [this](const StationSettings &, const QString &) {
+              auto keyer = std::make_unique<testing::RecordingKeyer>();
+              keyer_ = keyer.get();
+              return keyer;
+          }) {
         QObject::connect(&output_, &SoundOutput::played, &player_,
                          [this](qint64 frames) { notePlayed(frames); });
         QObject::connect(&player_, &Player::finished, &player_,
@@ -109,8 +92,6 @@ class Run {
             QCoreApplication::quit();
             return;
         }
-        port_.rtsUp.reset();
-        port_.rtsDown.reset();
         firstToneSounded_.reset();
         lastToneSounded_.reset();
         controls_.codesend.clear();
@@ -118,7 +99,8 @@ class Run {
         expected_ = sequenceSound(composeSequence(code, controls_.entries()), controls_.highspeed,
                                   controls_.pause);
         clock_.start();
-        player_.waveausgabe(code, controls_);
+        startedAt_ = std::chrono::steady_clock::now();
+        player_.waveausgabe(code, controls_, station_);
     }
 
   private:
@@ -127,7 +109,8 @@ class Run {
     void notePlayed(qint64 frames) {
         if (expected_.toneStarts.isEmpty())
             return;
-        const qint64 lead = expected_.format.framesIn(Player::kPttLead);
+        const qint64 lead = expected_.format.framesIn(
+            Player::kKeyMargin + std::chrono::milliseconds(station_.txDelayMs));
         const qint64 gap = expected_.format.framesIn(kGapStep * controls_.pause);
         const qint64 end = lead + expected_.samples.size() / expected_.format.frameBytes() - gap;
         const qint64 now = clock_.nsecsElapsed();
@@ -140,16 +123,28 @@ class Run {
             lastToneSounded_ = before(end);
     }
 
+    // When the stand-in keyer was keyed and unkeyed in this sequence, on the run's clock.
+    std::optional<qint64> moment(const QString &event) const {
+        if (!keyer_)
+            return std::nullopt;
+        for (const testing::RecordingKeyer::Moment &moment : keyer_->moments)
+            if (moment.event == event && moment.when >= startedAt_)
+                return std::chrono::nanoseconds(moment.when - startedAt_).count();
+        return std::nullopt;
+    }
+
     void printAndGoOn() {
-        const double run = double(port_.rtsDown.value_or(clock_.nsecsElapsed())) / 1e6;
+        const std::optional<qint64> keyed = moment(QStringLiteral("key"));
+        const std::optional<qint64> unkeyed = moment(QStringLiteral("unkey"));
+        const double run = double(unkeyed.value_or(clock_.nsecsElapsed())) / 1e6;
         const double ideal = 1000.0 *
                              double(expected_.samples.size() / expected_.format.frameBytes()) /
                              expected_.format.sampleRate;
         QString lead = QStringLiteral("-");
         QString tail = QStringLiteral("-");
-        if (port_.rtsUp && port_.rtsDown && firstToneSounded_ && lastToneSounded_) {
-            lead = milliseconds(double(*firstToneSounded_ - *port_.rtsUp) / 1e6);
-            tail = milliseconds(double(*port_.rtsDown - *lastToneSounded_) / 1e6);
+        if (keyed && unkeyed && firstToneSounded_ && lastToneSounded_) {
+            lead = milliseconds(double(*firstToneSounded_ - *keyed) / 1e6);
+            tail = milliseconds(double(*unkeyed - *lastToneSounded_) / 1e6);
         }
         QTextStream(stdout) << controls_.codesend << '\t' << milliseconds(run) << '\t'
                             << milliseconds(ideal) << '\t' << lead << '\t' << tail << Qt::endl;
@@ -158,9 +153,11 @@ class Run {
 
     AlsaSoundOutput &output_;
     Controls &controls_;
+    const StationSettings &station_;
     QStringList codes_;
     QElapsedTimer clock_;
-    StandInPort port_;
+    testing::RecordingKeyer *keyer_ = nullptr; // owned by the player
+    std::chrono::steady_clock::time_point startedAt_;
     Player player_;
     SequenceSound expected_;
     std::optional<qint64> firstToneSounded_;
@@ -189,8 +186,14 @@ int main(int argc, char *argv[]) {
                                     QStringLiteral("D"), QStringLiteral("default"));
     const QCommandLineOption ptt(
         QStringLiteral("ptt"),
-        QStringLiteral("Key a stand-in port and print the PTT lead and tail."));
-    parser.addOptions({highspeed, pause, start, codes, device, ptt});
+        QStringLiteral("Key a stand-in keyer and print the PTT lead and tail."));
+    const QCommandLineOption txDelay(QStringLiteral("tx-delay"),
+                                     QStringLiteral("Keyed to the first tone, 0 to 1000 ms."),
+                                     QStringLiteral("MS"), QStringLiteral("150"));
+    const QCommandLineOption txTail(QStringLiteral("tx-tail"),
+                                    QStringLiteral("Keyed after the last gap, 0 to 1000 ms."),
+                                    QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({highspeed, pause, start, codes, device, ptt, txDelay, txTail});
     parser.addPositionalArgument(QStringLiteral("CODE"),
                                  QStringLiteral("Command codes such as 11 or \"3*\"."));
     parser.process(app);
@@ -201,8 +204,14 @@ int main(int argc, char *argv[]) {
     bool pauseOk = false;
     controls.pause = parser.value(pause).toInt(&pauseOk);
     const QStringList accessCodes = parser.value(codes).split(QLatin1Char(','));
+    StationSettings station;
+    bool delayOk = false;
+    bool tailOk = false;
+    station.txDelayMs = parser.value(txDelay).toInt(&delayOk);
+    station.txTailMs = parser.value(txTail).toInt(&tailOk);
     if (!pauseOk || controls.pause < 1 || controls.pause > 10 || accessCodes.size() != 6 ||
-        parser.positionalArguments().isEmpty()) {
+        !delayOk || station.txDelayMs < 0 || station.txDelayMs > 1000 || !tailOk ||
+        station.txTailMs < 0 || station.txTailMs > 1000 || parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
@@ -212,7 +221,7 @@ int main(int argc, char *argv[]) {
 
     AlsaSoundOutput sound(parser.value(device));
     StderrPrompts prompts;
-    Run run(sound, controls, parser.positionalArguments(), prompts);
+    Run run(sound, controls, station, parser.positionalArguments(), prompts);
     run.next();
     QCoreApplication::exec();
     return prompts.reports == 0 ? 0 : 1;

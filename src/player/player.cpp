@@ -1,0 +1,310 @@
+#include "player/player.h"
+
+#include "common/error_trap.h"
+#include "platform/keyer.h"
+#include "platform/sound_output.h"
+#include "player/sequence_sound.h"
+
+#include <algorithm>
+
+namespace tarvik {
+namespace {
+
+// Settings that change what the keying device is or how it is driven; the others (output,
+// delays, level) do not call for a new one.
+bool sameKeying(const StationSettings &a, const StationSettings &b) {
+    return a.keying == b.keying && a.invert == b.invert && a.catModel == b.catModel &&
+           a.catPort == b.catPort && a.catSpeed == b.catSpeed && a.hidraw == b.hidraw &&
+           a.gpio == b.gpio;
+}
+
+// "30" or "30,1": seconds as an operator reads them, rounded up so that a time beyond the
+// limit never reads as the limit.
+QString seconds(qint64 milliseconds) {
+    QString text = QString::number(double((milliseconds + 99) / 100) / 10.0, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Exactly "COM1" is COM1; anything else in `Rs232` is COM2.
+QString pttPortName(const QString &portText) {
+    return portText == QLatin1String("COM1") ? QStringLiteral("COM1") : QStringLiteral("COM2");
+}
+
+} // namespace
+
+void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end) {
+    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul WAVE-Ausgabe"), false);
+    for (const Failure &failure : end.failures)
+        trap.report(failure);
+}
+
+Player::Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent)
+    : QObject(parent), sound_(sound), makeKeyer_(std::move(makeKeyer)) {
+    connect(&sound_, &SoundOutput::running, this, &Player::onRunning);
+    connect(&sound_, &SoundOutput::played, this, &Player::onPlayed);
+    connect(&sound_, &SoundOutput::drained, this, &Player::onDrained);
+    connect(&sound_, &SoundOutput::failed, this, &Player::onFailed);
+    transmitTimer_.setSingleShot(true);
+    transmitTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&transmitTimer_, &QTimer::timeout, this, &Player::onTransmitLimit);
+}
+
+Player::~Player() {
+    // Whatever ends the player, the transmitter does not stay keyed.
+    if (isPlaying())
+        sound_.stop();
+    unkeyNow();
+    if (keyer_)
+        keyer_->release();
+}
+
+void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls,
+                         const StationSettings &station) {
+    if (isPlaying())
+        return;
+    controls_ = &controls;
+    failures_.clear();
+    sequence_ = composeSequence(mbefehle, controls.entries());
+    controls.setSendText(QString());
+    shown_ = 0;
+    keying_ = false;
+
+    const SequenceSound sound =
+        sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue());
+    if (sound.failure) {
+        // Nothing is played of a sequence that cannot be played whole: a shorter code is a
+        // different command. The character at fault is the last one shown.
+        showUpTo(sound.toneStarts.size() + 1);
+        end(SequenceEnd::Way::Failed, sound.failure);
+        return;
+    }
+    if (sequence_.isEmpty()) {
+        end(SequenceEnd::Way::Drained);
+        return;
+    }
+    const SoundFormat &format = sound.format;
+    const qint64 delay = format.framesIn(std::chrono::milliseconds(station.txDelayMs));
+    const qint64 tail = format.framesIn(std::chrono::milliseconds(station.txTailMs));
+    keyFrame_ = format.framesIn(kKeyMargin);
+    leadFrames_ = keyFrame_ + delay;
+    unkeyFrame_ = leadFrames_ + sound.samples.size() / format.frameBytes() + tail;
+    // The same silence leads a sequence that keys nothing: a transmitter keyed by its VOX
+    // needs the delay as much.
+    samples_ = format.silence(leadFrames_) + sound.samples + format.silence(tail);
+    toneStarts_ = sound.toneStarts;
+
+    const qint64 keyedMs = (unkeyFrame_ - keyFrame_) * 1000 / format.sampleRate;
+    if (keyedMs > transmitLimit_.count()) {
+        end(SequenceEnd::Way::Failed,
+            Failure(error::Overflow,
+                    QStringLiteral("Die Sequenz %1 bräuchte %2 s Sendezeit; länger als %3 s am "
+                                   "Stück wird nicht gesendet.")
+                        .arg(sequence_, seconds(keyedMs), seconds(transmitLimit_.count()))));
+        return;
+    }
+
+    if (controls.pttTicked())
+        prepareKeyer(station, pttPortName(controls.portText()));
+    soundRunning_ = true;
+    sound_.start(format, kWake);
+}
+
+// The device is made and acquired at the first keyed sequence and held; a change of method,
+// of its device or of the port gives it back first. Throws Failure.
+void Player::acquireKeyer(const StationSettings &station, const QString &port) {
+    if (keyer_ && (!sameKeying(keyerStation_, station) || keyerPort_ != port))
+        dropKeyer();
+    if (!keyer_) {
+        keyer_ = makeKeyer_(station, port);
+        keyerStation_ = station;
+        keyerPort_ = port;
+        connect(keyer_.get(), &Keyer::failed, this, &Player::onKeyerFailed);
+    }
+    if (!keyer_->isAcquired())
+        keyer_->acquire();
+}
+
+void Player::prepareKeyer(const StationSettings &station, const QString &port) {
+    try {
+        acquireKeyer(station, port);
+        keying_ = true;
+    } catch (const Failure &failure) {
+        keyingFailed(failure);
+    }
+}
+
+void Player::holdKeyer(const QString &portText, const StationSettings &station) {
+    if (isPlaying() || !keyerHeld_)
+        return;
+    try {
+        acquireKeyer(station, pttPortName(portText));
+    } catch (const Failure &) {
+        dropKeyer();
+    }
+}
+
+// The sequence goes out only once the output plays steadily: a sound server that takes a first
+// block and then pauses would otherwise cut a tone in two.
+void Player::onRunning() {
+    if (!isPlaying())
+        return;
+    sound_.write(samples_);
+    sound_.finish();
+}
+
+// A report that comes late keys at once: the lead is then short, but the tone is not left
+// unkeyed for longer than the report was late.
+void Player::onPlayed(qint64 frames) {
+    if (!isPlaying())
+        return;
+    if (keying_ && !keyed_ && frames >= keyFrame_)
+        keyNow();
+    if (keyed_ && frames >= unkeyFrame_) {
+        if (const std::optional<Failure> failure = unkeyNow()) {
+            soundRunning_ = false;
+            sound_.stop();
+            end(SequenceEnd::Way::Failed, failure);
+            return;
+        }
+    }
+    const auto started =
+        std::upper_bound(toneStarts_.cbegin(), toneStarts_.cend(), frames - leadFrames_);
+    showUpTo(started - toneStarts_.cbegin());
+}
+
+void Player::onDrained() {
+    if (!isPlaying())
+        return;
+    soundRunning_ = false;
+    showUpTo(sequence_.size());
+    const std::optional<Failure> failure = unkeyNow();
+    end(failure ? SequenceEnd::Way::Failed : SequenceEnd::Way::Drained, failure);
+}
+
+void Player::onFailed(const Failure &failure) {
+    if (!isPlaying())
+        return;
+    soundRunning_ = false;
+    unkeyNow();
+    end(SequenceEnd::Way::Failed, failure);
+}
+
+// The device went away or stopped answering: before the key it is as if keying could not
+// start; once keyed the sequence ends, since nobody can say what the transmitter does.
+void Player::onKeyerFailed(const Failure &failure) {
+    if (sender() != keyer_.get())
+        return;
+    const bool wasKeyed = keyed_;
+    keyed_ = false;
+    transmitTimer_.stop();
+    // The keyer is in the middle of telling; it is deleted once it has told.
+    keyer_->release();
+    keyer_.release()->deleteLater();
+    if (!isPlaying() || !keying_)
+        return;
+    keying_ = false;
+    if (!wasKeyed) {
+        failures_.append(failure);
+        return;
+    }
+    soundRunning_ = false;
+    sound_.stop();
+    end(SequenceEnd::Way::Failed, failure);
+}
+
+void Player::onTransmitLimit() {
+    if (!isPlaying() || !keyed_)
+        return;
+    soundRunning_ = false;
+    sound_.stop();
+    const std::optional<Failure> release = unkeyNow();
+    if (release)
+        failures_.append(*release);
+    end(SequenceEnd::Way::Failed,
+        Failure(error::Overflow, QStringLiteral("Sender nach %1 s Sendezeit abgeschaltet.")
+                                     .arg(seconds(transmitLimit_.count()))));
+}
+
+void Player::stop() {
+    if (!isPlaying())
+        return;
+    if (soundRunning_)
+        sound_.stop();
+    soundRunning_ = false;
+    unkeyNow();
+    end(SequenceEnd::Way::Stopped);
+}
+
+void Player::setKeyerHeld(bool held) {
+    keyerHeld_ = held;
+    if (!held && !isPlaying())
+        dropKeyer();
+}
+
+void Player::releaseKeyer() {
+    stop();
+    dropKeyer();
+}
+
+void Player::keyNow() {
+    try {
+        keyer_->key();
+        keyed_ = true;
+        transmitTimer_.start(transmitLimit_);
+    } catch (const Failure &failure) {
+        keyingFailed(failure);
+    }
+}
+
+std::optional<Failure> Player::unkeyNow() noexcept {
+    if (!keyed_)
+        return std::nullopt;
+    keyed_ = false;
+    transmitTimer_.stop();
+    const std::optional<Failure> failure = keyer_->unkey();
+    // A device that could not confirm its release is given back; the next sequence tries anew.
+    if (failure)
+        dropKeyer();
+    return failure;
+}
+
+// The transmitter cannot be keyed: the device is given back, and the tones still play.
+void Player::keyingFailed(const Failure &failure) {
+    keying_ = false;
+    keyed_ = false;
+    dropKeyer();
+    failures_.append(failure);
+}
+
+void Player::dropKeyer() noexcept {
+    if (!keyer_)
+        return;
+    keyer_->release();
+    keyer_.reset();
+}
+
+// The end is told only after the transmitter has been unkeyed.
+void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
+    controls_ = nullptr;
+    keying_ = false;
+    if (!keyerHeld_)
+        dropKeyer();
+    SequenceEnd sequenceEnd{way, failures_};
+    if (failure)
+        sequenceEnd.failures.append(*failure);
+    failures_.clear();
+    emit finished(sequenceEnd);
+}
+
+void Player::showUpTo(qsizetype characters) {
+    characters = std::min(characters, sequence_.size());
+    if (characters <= shown_)
+        return;
+    shown_ = characters;
+    controls_->setSendText(sequence_.left(shown_));
+    controls_->repaint();
+}
+
+} // namespace tarvik

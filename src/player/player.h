@@ -1,0 +1,167 @@
+#pragma once
+
+#include "common/station_settings.h"
+#include "panel/command_catalogue.h"
+#include "platform/failure.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarvik {
+
+class Keyer;
+class Prompts;
+class SoundOutput;
+
+// What the player reads and writes on the panel while it plays. The panel window implements
+// it over its controls; tests and console programs implement it over plain values.
+class PlayerControls {
+  public:
+    virtual ~PlayerControls() = default;
+    virtual bool pttTicked() const = 0;       // value 1 of `PTT`
+    virtual QString portText() const = 0;     // text of `Rs232`
+    virtual bool highspeedTicked() const = 0; // value 1 of `Highspeed`
+    virtual int pauseValue() const = 0;       // `pause`, 1 to 10
+    virtual PanelEntries entries() const = 0; // `dtmf_start`, `Code1` to `Code6`
+    virtual QString sendText() const = 0;     // `codesend`
+    virtual void setSendText(const QString &text) = 0;
+    virtual void repaint() = 0; // shows the panel's new state at once
+};
+
+// How a sequence ended, and what went wrong on the way.
+struct SequenceEnd {
+    enum class Way {
+        Drained, // every tone has sounded
+        Stopped, // stop() ended it; nothing is to be reported
+        Failed,  // the first failure ended it, the transmitter released
+    };
+    Way way = Way::Drained;
+    // Every failure in the order it came: a transmitter that could not be keyed (the tones then
+    // played unkeyed), and for Failed last the failure that ended the sequence.
+    QList<Failure> failures;
+};
+
+// Reports each failure of a sequence's end in its own box ("Fehler im Modul WAVE-Ausgabe").
+void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end);
+
+// Makes the keyer of the station's keying method, for the PTT port "COM1" or "COM2"; the
+// player acquires it.
+using KeyerMaker =
+    std::function<std::unique_ptr<Keyer>(const StationSettings &station, const QString &port)>;
+
+// Plays one command without holding up the caller: composes the sequence and its sound, keys
+// the transmitter when asked, starts the sound stream, queues the sequence once the stream
+// plays steadily, shows each character in `codesend` as its tone starts, and unkeys once the
+// tail after the last gap has sounded. The first failure ends the sequence with the transmitter
+// released. A transmitter that cannot be keyed is reported and the tones play unkeyed.
+//
+// Keying follows what the output reports as sounded, not what has been queued: the sequence is
+// queued behind silence of the station's TX delay and a little more, and the transmitter is
+// keyed when the output has played up to TX delay before the first tone, so that the output's
+// own latency is counted in the delay rather than added to it. It is unkeyed when the TX tail
+// after the last gap has sounded.
+//
+// The keying device is acquired at the first keyed sequence and then held, so that its line
+// stays at its idle level and no opening keys the transmitter for an instant; it is made anew
+// when the station's keying or the PTT port changes, and released when the player ends.
+//
+// Whatever happens, the transmitter is not keyed longer than the transmit limit at once: a
+// sequence that would need longer is refused before anything plays, and a sequence still keyed
+// when the limit runs out is ended as failed.
+//
+// The player reports nothing itself and never waits for anyone: finished() tells how the
+// sequence ended, after the transmitter has been unkeyed, and the caller reports the failures
+// (reportSequenceEnd()), so that no message box holds up the tones or the release.
+//
+// The controls are read when the sequence starts; the caller keeps them unchanged and alive
+// until finished().
+class Player : public QObject {
+    Q_OBJECT
+  public:
+    // Silence the output plays before the sequence is queued, so that a suspended output is
+    // awake.
+    static constexpr std::chrono::milliseconds kWake{100};
+    // Silence queued before the moment of keying: the output reports positions some
+    // milliseconds apart, so the moment is one it will report, not the first sample it plays.
+    static constexpr std::chrono::milliseconds kKeyMargin{50};
+    // The longest time the transmitter is keyed at once; a repeater's licence and a stuck
+    // transmitter's neighbours both ask for a bound.
+    static constexpr std::chrono::milliseconds kTransmitLimit{30'000};
+
+    Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent = nullptr);
+    ~Player() override;
+
+    // Starts playing the command code's sequence with the station's settings and returns at
+    // once. Does nothing while a sequence plays.
+    void waveausgabe(const QString &mbefehle, PlayerControls &controls,
+                     const StationSettings &station);
+    bool isPlaying() const { return controls_ != nullptr; }
+    // Ends a running sequence at once: the sound is dropped, the transmitter unkeyed.
+    // finished() (Stopped) follows before it returns.
+    void stop();
+
+    // Acquires the keying device now, as a keyed sequence on that `Rs232` text would, so that
+    // its line is at its idle level from the program's start. A device that cannot be acquired
+    // is not reported here: the next keyed sequence tries again and reports it.
+    void holdKeyer(const QString &portText, const StationSettings &station);
+    // Whether the keying device is held between sequences (the default). While another part
+    // of the program opens the same port between sequences (the parameter window's link), it
+    // is released after each sequence instead.
+    void setKeyerHeld(bool held);
+    // Gives the keying device back, unkeyed; the next keyed sequence acquires it again. Ends a
+    // running sequence first.
+    void releaseKeyer();
+
+    // tarvik16 keeps kTransmitLimit; tests shorten it.
+    void setTransmitLimit(std::chrono::milliseconds limit) { transmitLimit_ = limit; }
+
+  signals:
+    void finished(const tarvik::SequenceEnd &end);
+
+  private:
+    void prepareKeyer(const StationSettings &station, const QString &port);
+    void acquireKeyer(const StationSettings &station, const QString &port);
+    void onRunning();
+    void onPlayed(qint64 frames);
+    void onDrained();
+    void onFailed(const Failure &failure);
+    void onKeyerFailed(const Failure &failure);
+    void onTransmitLimit();
+    void keyNow();
+    std::optional<Failure> unkeyNow() noexcept;
+    void keyingFailed(const Failure &failure);
+    void dropKeyer() noexcept;
+    void end(SequenceEnd::Way way, const std::optional<Failure> &failure = std::nullopt);
+    void showUpTo(qsizetype characters);
+
+    SoundOutput &sound_;
+    KeyerMaker makeKeyer_;
+    std::unique_ptr<Keyer> keyer_;
+    StationSettings keyerStation_; // what keyer_ was made for
+    QString keyerPort_;
+    bool keyerHeld_ = true;
+    std::chrono::milliseconds transmitLimit_ = kTransmitLimit;
+    QTimer transmitTimer_;
+
+    PlayerControls *controls_ = nullptr;
+    QString sequence_;
+    QByteArray samples_;
+    QList<qint64> toneStarts_;
+    QList<Failure> failures_;
+    qsizetype shown_ = 0;
+    qint64 keyFrame_ = 0;   // where the transmitter is keyed, in the written frames
+    qint64 leadFrames_ = 0; // where the first tone starts
+    qint64 unkeyFrame_ = 0; // where the tail ends
+    bool keying_ = false;   // the sequence keys the transmitter
+    bool keyed_ = false;
+    bool soundRunning_ = false;
+};
+
+} // namespace tarvik
