@@ -2,6 +2,7 @@
 // after its start-up in the same working folder, and plays nothing when its settings or its
 // command line are not right.
 
+#include "panel/command_catalogue.h"
 #include "working_folder.h"
 
 #include "common/repeater_in_use.h"
@@ -169,7 +170,7 @@ void CtlPlayTest::playsAsThePanel() {
         for (const QString &code : arguments)
             if (code.size() == 2) {
                 const qsizetype before = finished.size();
-                player.waveausgabe(code, panel, loadStationSettings());
+                player.play(composeSequence(code, panel.entries()), panel, loadStationSettings());
                 QTRY_COMPARE(finished.size(), before + 1);
             }
     }

@@ -265,7 +265,7 @@ void TestPanelWindow::playerReadsAndWritesTheControls() {
     panel.window.setPortText("COM2");
     panel.window.setPauseValue(7);
 
-    const tarvik::PanelEntries entries = controls.entries();
+    const tarvik::PanelEntries entries = panel.window.entries();
     QCOMPARE(entries.startCharacter, QStringLiteral("#"));
     QCOMPARE(entries.accessCodes[0], QStringLiteral("1111"));
     QCOMPARE(entries.accessCodes[5], QStringLiteral("6666"));

@@ -4,6 +4,7 @@
 #include "common/com_ports.h"
 #include "common/station_keyer.h"
 #include "common/station_settings.h"
+#include "panel/command_catalogue.h"
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
 #include "platform/testing/recording_keyer.h"
@@ -41,7 +42,7 @@ class FakeControls : public PlayerControls {
     QString portText() const override { return port; }
     bool highspeedTicked() const override { return highspeed; }
     int pauseValue() const override { return pause; }
-    PanelEntries entries() const override { return panelEntries; }
+    PanelEntries entries() const { return panelEntries; }
     QString sendText() const override { return codesend; }
     void setSendText(const QString &text) override {
         codesend = text;
@@ -90,7 +91,7 @@ struct Rig {
     }
 
     void play(const QString &code = QStringLiteral("11")) {
-        player.waveausgabe(code, controls, station);
+        player.play(composeSequence(code, controls.entries()), controls, station);
     }
     bool waitForEnd(int count = 1) {
         return finished.count() == count || (finished.wait(10000) && finished.count() == count);
@@ -499,7 +500,7 @@ void PlayerTest::keyingOnARealLineWithoutModemLinesNamesTheLine() {
     QObject::connect(&player, &Player::finished,
                      [&prompts](const SequenceEnd &end) { reportSequenceEnd(prompts, end); });
 
-    player.waveausgabe(QStringLiteral("11"), controls, station);
+    player.play(composeSequence(QStringLiteral("11"), controls.entries()), controls, station);
     QVERIFY(finished.count() == 1 || finished.wait(10000));
 
     const QStringList reports = prompts.criticalTexts();
@@ -795,7 +796,8 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
                              [&, k = keyer.get()] { keyedAtTheEnd = k->keyed(); });
             return keyer;
         });
-        player.waveausgabe(QStringLiteral("11"), controls, StationSettings{});
+        player.play(composeSequence(QStringLiteral("11"), controls.entries()), controls,
+                    StationSettings{});
         sound.run();
         sound.play(kLeadFrames);
         QVERIFY(events.contains(QStringLiteral("key")));

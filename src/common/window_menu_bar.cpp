@@ -27,7 +27,8 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
     return frame;
 }
 
-QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts, StationProbe probe) {
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
+                       const StationProbe *probe) {
     QMenu *menu = bar.addMenu(QStringLiteral("&Einstellungen"));
     menu->setObjectName(QStringLiteral("menuEinstellungen"));
     QMenu *ports = menu->addMenu(QStringLiteral("&Schnittstellen"));
@@ -35,10 +36,9 @@ QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts, Station
     addComPortActions(*ports, &window, prompts);
     QAction *station = menu->addAction(QStringLiteral("Sender und &Ton …"));
     station->setObjectName(QStringLiteral("senderUndTon"));
-    QObject::connect(station, &QAction::triggered, menu,
-                     [&window, &prompts, probe = std::move(probe)] {
-                         editStationSettings(&window, prompts, probe);
-                     });
+    QObject::connect(station, &QAction::triggered, menu, [&window, &prompts, probe] {
+        editStationSettings(&window, prompts, probe ? *probe : StationProbe{});
+    });
     return menu;
 }
 

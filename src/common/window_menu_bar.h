@@ -25,8 +25,10 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
 
 // "Einstellungen" (object name menuEinstellungen) with "Schnittstellen", where COM1 and COM2
 // are given their devices as the right click on a COM box does, and "Sender und Ton …"
-// (senderUndTon), the station's settings, whose "Probe senden" goes through probe.
-QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts, StationProbe probe = {});
+// (senderUndTon), the station's settings, whose "Probe senden" goes through the probe as it
+// stands when the dialog opens (none: the button is disabled).
+QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
+                       const StationProbe *probe = nullptr);
 
 // "Hilfe" (menuHilfe) with "Handbuch", the handbook at the chapter of the bar's window, and
 // "Über tarvik16", which shows the text `about` gives at that moment.

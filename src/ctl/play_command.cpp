@@ -6,6 +6,7 @@
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
+#include "panel/command_catalogue.h"
 #include "panel/panel_startup.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
@@ -28,9 +29,7 @@ class PlainControls : public PlayerControls {
     QString portText() const override { return settings_.port; }
     bool highspeedTicked() const override { return settings_.highspeed == 1; }
     int pauseValue() const override { return settings_.pause; }
-    PanelEntries entries() const override {
-        return {settings_.startCharacter, settings_.accessCodes};
-    }
+    PanelEntries entries() const { return {settings_.startCharacter, settings_.accessCodes}; }
     QString sendText() const override { return codesend_; }
     void setSendText(const QString &text) override { codesend_ = text; }
     void repaint() override {}
@@ -128,7 +127,8 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             sequence.quit();
         });
         // The stored settings as they are now, each overridden by its option.
-        player.waveausgabe(code, controls, overridden(loadStationSettings(), arguments.station));
+        player.play(composeSequence(code, controls.entries()), controls,
+                    overridden(loadStationSettings(), arguments.station));
         if (player.isPlaying())
             sequence.exec();
         // What sounded: the whole sequence, or the part before a failure or a stop.

@@ -6,6 +6,7 @@
 #include "player/player.h"
 
 #include <memory>
+#include <utility>
 
 namespace tarvik {
 namespace {
@@ -27,14 +28,34 @@ PlayedCommand::End commandEnd(SequenceEnd::Way way) {
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                    std::function<void(const PlayedCommand &)> played) {
     const auto running = std::make_shared<PlayedCommand>();
+    // The ending of a running probe; empty while a command plays.
+    const auto probeEnded = std::make_shared<std::function<void()>>();
     panel.setCommandHandler([&panel, &player, running](const QString &commandCode) {
         *running = {QDateTime::currentDateTime(), commandCode, panel.pttTicked()};
         panel.setSequenceRunning(true);
         // The station's settings as stored now: the dialog may have changed them.
-        player.waveausgabe(commandCode, panel, loadStationSettings());
+        player.play(composeSequence(commandCode, panel.entries()), panel, loadStationSettings());
     });
+    // The probe plays all 16 keys through the panel's player, so that it keys as a command
+    // would: by the chosen method on the panel's port, and only while PTT is ticked.
+    panel.setStationProbe(StationProbe{
+        [&panel, &player, probeEnded](const StationSettings &station, std::function<void()> ended) {
+            if (player.isPlaying()) {
+                ended();
+                return;
+            }
+            *probeEnded = std::move(ended);
+            player.play(kProbeKeys, panel, station);
+        },
+        [&player] { player.stop(); }});
     QObject::connect(&player, &Player::finished, &panel,
-                     [&panel, &prompts, running, played](const SequenceEnd &end) {
+                     [&panel, &prompts, running, played, probeEnded](const SequenceEnd &end) {
+                         if (*probeEnded) {
+                             const std::function<void()> ended = std::exchange(*probeEnded, {});
+                             reportSequenceEnd(prompts, end);
+                             ended();
+                             return;
+                         }
                          panel.setSequenceRunning(false);
                          if (played) {
                              running->end = commandEnd(end.way);

@@ -123,7 +123,7 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
                         QSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)));
     menuBar_ = frame.menuBar;
     drawnArea_ = frame.drawnArea;
-    addSettingsMenu(*menuBar_, *this, prompts_);
+    addSettingsMenu(*menuBar_, *this, prompts_, &stationProbe_);
     addHelpMenu(*menuBar_, prompts_,
                 [this] { return aboutText(filesFolder(), historyFolder(), configurationFile()); });
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/station_dialog.h"
 #include "panel/access_code_file.h"
 #include "panel/button_labels.h"
+#include "panel/command_catalogue.h"
 #include "player/player.h"
 
 #include <QList>
@@ -41,6 +43,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     void setCodeImporter(Action importer) { codeImporter_ = std::move(importer); }
     // Escape, closing the panel and "Programm beenden": stops a running sequence first.
     void setSequenceStopper(Action stopper) { sequenceStopper_ = std::move(stopper); }
+    // How "Probe senden" of the dialog "Sender und Ton" plays through this panel's player.
+    void setStationProbe(StationProbe probe) { stationProbe_ = std::move(probe); }
 
     // While a sequence plays, the command buttons, the code import and the settings the
     // player reads are disabled; afterwards each is as it was before.
@@ -85,7 +89,7 @@ class PanelWindow : public QWidget, public PlayerControls {
     QString portText() const override;
     bool highspeedTicked() const override;
     int pauseValue() const override;
-    PanelEntries entries() const override;
+    PanelEntries entries() const;
     QString sendText() const override;
     void setSendText(const QString &text) override;
     void repaint() override;
@@ -113,6 +117,7 @@ class PanelWindow : public QWidget, public PlayerControls {
     Action codeImporter_;
     QString filesFolder_;
     Action sequenceStopper_;
+    StationProbe stationProbe_;
 
     std::array<QLineEdit *, 6> codeBoxes_{};
     std::array<CaptionButton *, 6> outputButtons_{};

@@ -25,8 +25,7 @@ class AlsaSoundOutput : public SoundOutput {
     explicit AlsaSoundOutput(QString output = QStringLiteral("default"), QString description = {});
     ~AlsaSoundOutput() override;
 
-    // The output the next start() plays to; its description names it when it is gone.
-    void setOutput(const QString &output, const QString &description);
+    void setOutput(const QString &output, const QString &description) override;
 
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
     void write(const QByteArray &samples) override;

@@ -47,6 +47,9 @@ struct SoundFormat {
 class SoundOutput : public QObject {
     Q_OBJECT
   public:
+    // The output the next start() plays to, by its stable name ("default", a sink of the sound
+    // server, an ALSA card's name); the description names it in the report when it is gone.
+    virtual void setOutput(const QString &output, const QString &description) = 0;
     virtual void start(const SoundFormat &format, std::chrono::milliseconds wake) = 0;
     virtual void write(const QByteArray &samples) = 0;
     virtual void finish() = 0;

@@ -60,19 +60,20 @@ Player::~Player() {
         keyer_->release();
 }
 
-void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls,
-                         const StationSettings &station) {
+void Player::play(const QString &sequence, PlayerControls &controls,
+                  const StationSettings &station) {
     if (isPlaying())
         return;
     controls_ = &controls;
     failures_.clear();
-    sequence_ = composeSequence(mbefehle, controls.entries());
+    sequence_ = sequence;
     controls.setSendText(QString());
     shown_ = 0;
     keying_ = false;
 
     const SequenceSound sound =
-        sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue());
+        sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue(),
+                      ToneLevel{station.levelDbfs, station.twistDb});
     if (sound.failure) {
         // Nothing is played of a sequence that cannot be played whole: a shorter code is a
         // different command. The character at fault is the last one shown.
@@ -108,6 +109,7 @@ void Player::waveausgabe(const QString &mbefehle, PlayerControls &controls,
     if (controls.pttTicked())
         prepareKeyer(station, pttPortName(controls.portText()));
     soundRunning_ = true;
+    sound_.setOutput(station.soundOutput, station.soundOutputDescription);
     sound_.start(format, kWake);
 }
 

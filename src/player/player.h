@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/station_settings.h"
-#include "panel/command_catalogue.h"
 #include "platform/failure.h"
 
 #include <QList>
@@ -29,7 +28,6 @@ class PlayerControls {
     virtual QString portText() const = 0;     // text of `Rs232`
     virtual bool highspeedTicked() const = 0; // value 1 of `Highspeed`
     virtual int pauseValue() const = 0;       // `pause`, 1 to 10
-    virtual PanelEntries entries() const = 0; // `dtmf_start`, `Code1` to `Code6`
     virtual QString sendText() const = 0;     // `codesend`
     virtual void setSendText(const QString &text) = 0;
     virtual void repaint() = 0; // shows the panel's new state at once
@@ -56,11 +54,12 @@ void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end);
 using KeyerMaker =
     std::function<std::unique_ptr<Keyer>(const StationSettings &station, const QString &port)>;
 
-// Plays one command without holding up the caller: composes the sequence and its sound, keys
-// the transmitter when asked, starts the sound stream, queues the sequence once the stream
-// plays steadily, shows each character in `codesend` as its tone starts, and unkeys once the
-// tail after the last gap has sounded. The first failure ends the sequence with the transmitter
-// released. A transmitter that cannot be keyed is reported and the tones play unkeyed.
+// Plays one sequence without holding up the caller: makes its sound at the station's level and
+// twist, keys the transmitter when asked, starts the sound stream on the station's output,
+// queues the sequence once the stream plays steadily, shows each character in `codesend` as its
+// tone starts, and unkeys once the tail after the last gap has sounded. The first failure ends the
+// sequence with the transmitter released. A transmitter that cannot be keyed is reported and the
+// tones play unkeyed.
 //
 // Keying follows what the output reports as sounded, not what has been queued: the sequence is
 // queued behind silence of the station's TX delay and a little more, and the transmitter is
@@ -98,10 +97,10 @@ class Player : public QObject {
     Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent = nullptr);
     ~Player() override;
 
-    // Starts playing the command code's sequence with the station's settings and returns at
-    // once. Does nothing while a sequence plays.
-    void waveausgabe(const QString &mbefehle, PlayerControls &controls,
-                     const StationSettings &station);
+    // Starts playing the sequence (start character, access code, command character; or any
+    // DTMF keys, as a probe of the station) with the station's settings and returns at once.
+    // Does nothing while a sequence plays.
+    void play(const QString &sequence, PlayerControls &controls, const StationSettings &station);
     bool isPlaying() const { return controls_ != nullptr; }
     // Ends a running sequence at once: the sound is dropped, the transmitter unkeyed.
     // finished() (Stopped) follows before it returns.

@@ -10,6 +10,7 @@
 // to stderr and make the exit status 1.
 
 #include "common/station_settings.h"
+#include "panel/command_catalogue.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
@@ -51,7 +52,7 @@ class Controls : public PlayerControls {
     QString portText() const override { return QStringLiteral("COM1"); }
     bool highspeedTicked() const override { return highspeed; }
     int pauseValue() const override { return pause; }
-    PanelEntries entries() const override { return panelEntries; }
+    PanelEntries entries() const { return panelEntries; }
     QString sendText() const override { return codesend; }
     void setSendText(const QString &text) override { codesend = text; }
     void repaint() override {}
@@ -100,7 +101,7 @@ class Run {
                                   controls_.pause);
         clock_.start();
         startedAt_ = std::chrono::steady_clock::now();
-        player_.waveausgabe(code, controls_, station_);
+        player_.play(composeSequence(code, controls_.entries()), controls_, station_);
     }
 
   private:

@@ -28,6 +28,10 @@ class RecordingSoundOutput : public SoundOutput {
     // events may be shared with other recording seams so that a test sees the order of all.
     explicit RecordingSoundOutput(QStringList *events = nullptr) : events_(events) {}
 
+    void setOutput(const QString &name, const QString &description) override {
+        output = name;
+        outputDescription = description;
+    }
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
     void write(const QByteArray &samples) override;
     void finish() override;
@@ -42,6 +46,8 @@ class RecordingSoundOutput : public SoundOutput {
     Failure failure{error::DeviceIo, QStringLiteral("Tonausgabe default: Eingabe-/Ausgabefehler")};
     bool held = false;
 
+    QString output = QStringLiteral("default");
+    QString outputDescription;
     SoundFormat format;
     // Every sample written since the last start().
     QByteArray written;
