@@ -1,5 +1,6 @@
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
+#include "common/station_dialog.h"
 #include "common/station_keyer.h"
 #include "common/station_settings.h"
 #include "panel/command_catalogue.h"
@@ -10,9 +11,12 @@
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
+#include "when_shown.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -104,6 +108,7 @@ class PanelPlayerTest : public QObject {
     void programmBeendenStopsTheSequenceBeforeAnythingCloses();
     void eachCommandIsHandedOnWithHowItEnded();
     void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
+    void probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
@@ -271,6 +276,40 @@ void PanelPlayerTest::eachSequenceTakesTheStationSettingsStoredWhenItStarts() {
     QCOMPARE(station.events.mid(before).filter(QRegularExpression("^(open|close|rts|dtr)")),
              (QStringList{"rts down", "close", "open COM1 9600 none", "dtr down", "dtr up"}));
     QTest::keyClick(&station.window, Qt::Key_Escape);
+}
+
+// "Probe senden" goes through the panel's player: keyed on the panel's port as a command would
+// be, all 16 keys at the settings the dialog shows (not yet stored), and no command is handed
+// on to the history.
+void PanelPlayerTest::probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem() {
+    Station station;
+    QString shownWhileKeyed;
+    bool rtsWhileKeyed = false;
+    bool buttonBackAfterwards = false;
+    whenShown<StationDialog>([&](StationDialog *dialog) {
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("level"))->setValue(-20.0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("probeSenden")),
+                          Qt::LeftButton);
+        station.sound.run();
+        station.sound.play(keyFrame(station.sound.format));
+        rtsWhileKeyed = station.port.rtsHigh();
+        station.sound.drain();
+        shownWhileKeyed = station.sendText();
+        buttonBackAfterwards =
+            dialog->findChild<QPushButton *>(QStringLiteral("probeSenden"))->isEnabled();
+        dialog->reject();
+    });
+    station.window.findChild<QAction *>(QStringLiteral("senderUndTon"))->trigger();
+
+    QVERIFY(rtsWhileKeyed);
+    QVERIFY(!station.port.rtsHigh());
+    QCOMPARE(shownWhileKeyed, kProbeKeys);
+    QVERIFY(buttonBackAfterwards);
+    // -20 dBFS is not the clips' own level: the probe's sound is made anew, 16 bits a sample.
+    QCOMPARE(station.sound.format.bitsPerSample, 16);
+    QVERIFY(station.played.isEmpty());
+    QVERIFY2(station.prompts.log.isEmpty(), qPrintable(station.prompts.log.join(u'\n')));
+    QCOMPARE(loadStationSettings(), StationSettings{});
 }
 
 QTEST_MAIN(PanelPlayerTest)

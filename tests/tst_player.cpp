@@ -11,6 +11,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
+#include "player/sequence_sound.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -148,6 +149,7 @@ class PlayerTest : public QObject {
     void keyedRunInOrder_data();
     void keyedRunInOrder();
     void withoutPttNothingIsKeyed();
+    void theStationsOutputLevelAndTwistReachTheSound();
     void gapsAreExactSilenceOfFortyMillisecondsAStep_data();
     void gapsAreExactSilenceOfFortyMillisecondsAStep();
     void eachCharacterShowsAsItsToneStarts();
@@ -225,6 +227,27 @@ void PlayerTest::withoutPttNothingIsKeyed() {
     QCOMPARE(rig.pieces(), kStar01);
     QVERIFY(!rig.keyer);
     QVERIFY(rig.prompts.messages.isEmpty());
+}
+
+// The sound goes to the station's output, made at its level and twist; the same sequence at
+// the default level plays the clips themselves.
+void PlayerTest::theStationsOutputLevelAndTwistReachTheSound() {
+    Rig rig;
+    rig.station.soundOutput = QStringLiteral("alsa_output.usb-C-Media-00.analog-stereo");
+    rig.station.soundOutputDescription = QStringLiteral("USB Audio Device");
+    rig.station.levelDbfs = -20.0;
+    rig.station.twistDb = 2.0;
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+
+    QCOMPARE(rig.sound.output, rig.station.soundOutput);
+    QCOMPARE(rig.sound.outputDescription, rig.station.soundOutputDescription);
+    const SequenceSound expected = sequenceSound(composeSequence("11", rig.controls.entries()),
+                                                 false, 1, ToneLevel{-20.0, 2.0});
+    QCOMPARE(rig.sound.format.bitsPerSample, 16);
+    QVERIFY(rig.sound.written.contains(expected.samples));
+    QVERIFY(!rig.sound.written.contains(
+        sequenceSound(composeSequence("11", rig.controls.entries()), false, 1).samples));
 }
 
 void PlayerTest::gapsAreExactSilenceOfFortyMillisecondsAStep_data() {
