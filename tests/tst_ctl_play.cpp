@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,10 +232,19 @@ void CtlPlayTest::stationOptionsOverrideTheStoredSettings() {
         run.sound.drain();
     });
 
+    StationSettings stored;
+    stored.soundOutput = QStringLiteral("alsa_output.pci-0000_00_1b.0.analog-stereo");
+    stored.soundOutputDescription = QStringLiteral("Eingebautes Tongerät");
+    storeStationSettings(stored);
+    const auto restore = qScopeGuard([] { storeStationSettings(StationSettings{}); });
+
     QCOMPARE(run.play({"--ptt-method", "dtr", "--ptt-invert", "--tx-delay", "0", "--tx-tail", "100",
-                       "11"},
+                       "--sound", "tarvik_other", "11"},
                       folder.root()),
              0);
+    // The stored description named the stored output: a report must not give it to another.
+    QCOMPARE(run.sound.output, QStringLiteral("tarvik_other"));
+    QCOMPARE(run.sound.outputDescription, QString());
 
     // Inverted: DTR idles high and falls to key.
     QCOMPARE(run.events.filter(QRegularExpression("^(open|dtr|rts|close|written)")),

@@ -7,6 +7,9 @@ StationSettings overridden(StationSettings stored, const StationOverrides &overr
         if (given)
             value = *given;
     };
+    // The stored description names the stored output, not one given on the command line.
+    if (overrides.soundOutput && *overrides.soundOutput != stored.soundOutput)
+        stored.soundOutputDescription.clear();
     take(stored.soundOutput, overrides.soundOutput);
     take(stored.keying, overrides.keying);
     take(stored.invert, overrides.invert);
