@@ -1,6 +1,7 @@
 #include "player/dtmf_keys.h"
 #include "player/sequence_sound.h"
 #include "player/tone_clips.h"
+#include "tone_power.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -22,23 +23,6 @@ QList<double> scaled(const SequenceSound &sound, qint64 from, qint64 to) {
             values.append(qFromLittleEndian<qint16>(sound.samples.constData() + 2 * i) / 32768.0);
     }
     return values;
-}
-
-// Peak of the sine at hz in the values, in dB of full scale (Goertzel over a Hann window, so
-// that the neighbouring keypad frequencies do not leak into each other).
-double dbfsAt(const QList<double> &values, int hz) {
-    const qsizetype n = values.size();
-    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / kClipSampleRate);
-    double s1 = 0, s2 = 0, windowSum = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (n - 1));
-        windowSum += w;
-        const double s0 = w * values[i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return 20 * std::log10(2.0 * std::sqrt(power) / windowSum);
 }
 
 } // namespace
@@ -100,8 +84,8 @@ void ToneLevelTest::eachGroupAtItsLevel() {
         const qint64 from = sound.toneStarts[i] + skip;
         const QList<double> tone = scaled(sound, from, from + toneClipSamples(number) - 2 * skip);
         const KeyFrequencies f = keyFrequencies(keyIndex(keys[i]));
-        const double low = dbfsAt(tone, f.lowHz);
-        const double high = dbfsAt(tone, f.highHz);
+        const double low = dbfsAt(tone, kClipSampleRate, f.lowHz);
+        const double high = dbfsAt(tone, kClipSampleRate, f.highHz);
         if (std::abs(low - (level - twist / 2)) > 0.5 || std::abs(high - (level + twist / 2)) > 0.5)
             QFAIL(qPrintable(QStringLiteral("%1: low group %2 dBFS, high group %3 dBFS")
                                  .arg(keys[i])

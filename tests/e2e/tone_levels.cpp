@@ -5,6 +5,8 @@
 // line per tone; exits 0 when there are COUNT tones, each group within 0.5 dB of
 // LEVEL -+ TWIST/2, else 1.
 
+#include "../tone_power.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -17,21 +19,6 @@ namespace {
 
 const int kLow[] = {697, 770, 852, 941};
 const int kHigh[] = {1209, 1336, 1477, 1633};
-
-// Peak of the sine at hz, in dB of full scale (Goertzel over a Hann window).
-double dbfsAt(const QList<double> &values, int rate, int hz) {
-    const qsizetype n = values.size();
-    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
-    double s1 = 0, s2 = 0, windowSum = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (n - 1));
-        windowSum += w;
-        const double s0 = w * values[i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return 20 * std::log10(2.0 * std::sqrt(s1 * s1 + s2 * s2 - coefficient * s1 * s2) / windowSum);
-}
 
 // The strongest frequency of a group and its level.
 std::pair<int, double> strongest(const QList<double> &tone, int rate, const int (&group)[4]) {
