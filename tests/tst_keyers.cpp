@@ -3,6 +3,7 @@
 
 #include "common/com_ports.h"
 #include "common/station_keyer.h"
+#include "failure_of.h"
 #include "platform/qt_serial_port.h"
 #include "platform/serial_line_keyer.h"
 #include "platform/testing/recording_serial_port.h"
@@ -25,15 +26,6 @@ using tarvik::testing::RecordingSerialPort;
 Q_DECLARE_METATYPE(tarvik::StationSettings::Keying)
 
 namespace {
-
-Failure failureOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const Failure &failure) {
-        return failure;
-    }
-    return Failure(0, QStringLiteral("no failure"));
-}
 
 bool levelOf(const RecordingSerialPort &port, StationSettings::Keying keying) {
     return keying == StationSettings::Keying::Dtr ? port.dtrHigh() : port.rtsHigh();

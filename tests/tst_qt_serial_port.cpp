@@ -2,6 +2,7 @@
 // starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 
 #include "common/com_ports.h"
+#include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
 #include "pty_line.h"
@@ -48,15 +49,6 @@ QByteArray replyTo(QtSerialPort &port, const QByteArray &request) {
     while (!reply.contains("OK\r\n") && port.waitForInput(2000))
         reply += port.readAll();
     return reply;
-}
-
-Failure failureOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const Failure &failure) {
-        return failure;
-    }
-    return Failure(0, QStringLiteral("no failure"));
 }
 
 } // namespace
