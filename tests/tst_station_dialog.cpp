@@ -5,6 +5,8 @@
 #include "common/station_dialog.h"
 #include "platform/testing/recording_prompts.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +60,9 @@ struct Devices {
     QList<SerialPortEntry> serial{{QStringLiteral("/dev/serial/by-id/usb-FTDI-if00"),
                                    QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R")}};
     QList<HidrawEntry> hidraw{{QStringLiteral("/dev/hidraw2"), QStringLiteral("C-Media")}};
+    QList<RigModelEntry> rigs{{1, QStringLiteral("Hamlib Dummy")},
+                              {1035, QStringLiteral("Yaesu FT-991")},
+                              {3073, QStringLiteral("Icom IC-7300")}};
     int soundReads = 0;
 
     StationDevices lists() {
@@ -65,7 +70,7 @@ struct Devices {
                     ++soundReads;
                     return sound;
                 },
-                [this] { return serial; }, [this] { return hidraw; }};
+                [this] { return serial; }, [this] { return hidraw; }, [this] { return rigs; }};
     }
 };
 
@@ -127,6 +132,7 @@ class StationDialogTest : public QObject {
     void okStoresAbbrechenAndEscapeDrop();
     void probeTakesTheSettingsShownAndEscapeStopsIt();
     void closingTheDialogStopsTheProbe();
+    void hamlibOffersItsModelsByName();
 };
 
 void StationDialogTest::init() {
@@ -143,6 +149,9 @@ void StationDialogTest::controlsGiveBackWhatTheyShow_data() {
     unusualSpeed.catSpeed = 14400;
     unusualSpeed.keying = Keying::Cm108;
     QTest::newRow("a speed off the list, CM108") << unusualSpeed;
+    StationSettings unknownRig = custom();
+    unknownRig.catModel = 999998;
+    QTest::newRow("a model this Hamlib does not know") << unknownRig;
 }
 
 void StationDialogTest::controlsGiveBackWhatTheyShow() {
@@ -160,7 +169,10 @@ void StationDialogTest::controlsGiveBackWhatTheyShow() {
     control<QDoubleSpinBox>(dialog, QStringLiteral("twist"))->setValue(-6);
     control<QComboBox>(dialog, QStringLiteral("hidraw"))
         ->setEditText(QStringLiteral("/dev/hidraw2"));
+    QComboBox *rig = control<QComboBox>(dialog, QStringLiteral("catModel"));
+    rig->setCurrentIndex(rig->findData(1035));
     StationSettings changed = settings;
+    changed.catModel = 1035;
     changed.soundOutput = QStringLiteral("alsa_output.usb-Burr-Brown.analog-stereo");
     changed.soundOutputDescription = QStringLiteral("USB Codec");
     changed.keying = Keying::Dtr;
@@ -367,6 +379,20 @@ void StationDialogTest::closingTheDialogStopsTheProbe() {
     }
     // Destroyed with a probe running: stopped, and its late end touches nothing.
     QCOMPARE(probe.stops, 2);
+}
+
+// The list the dialog offers is the installed Hamlib's own, its dummy rig among them.
+void StationDialogTest::hamlibOffersItsModelsByName() {
+    const QList<RigModelEntry> models = hamlibRigModels();
+    const auto dummy = std::find_if(models.cbegin(), models.cend(),
+                                    [](const RigModelEntry &rig) { return rig.model == 1; });
+    QVERIFY(dummy != models.cend());
+    QVERIFY2(dummy->name.contains(QStringLiteral("Dummy")), qPrintable(dummy->name));
+    QVERIFY(models.size() > 100);
+    QVERIFY(std::is_sorted(models.cbegin(), models.cend(),
+                           [](const RigModelEntry &a, const RigModelEntry &b) {
+                               return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+                           }));
 }
 
 QTEST_MAIN(StationDialogTest)

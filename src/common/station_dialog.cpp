@@ -96,11 +96,16 @@ StationDialog::StationDialog(const StationSettings &settings, StationProbe probe
     invert_->setChecked(settings.invert);
     form->addRow(QString(), invert_);
 
-    catModel_ = new QSpinBox(this);
+    // Hamlib's own list, by maker and name; a stored model this Hamlib does not know stays
+    // chosen under its number.
+    catModel_ = new QComboBox(this);
     catModel_->setObjectName(QStringLiteral("catModel"));
-    catModel_->setRange(1, 999999);
-    catModel_->setValue(settings.catModel);
-    addRow(*form, QStringLiteral("CAT-&Modell (Hamlib-Nummer):"), catModel_);
+    for (const RigModelEntry &rig : devices_.rigModels())
+        catModel_->addItem(QStringLiteral("%1 (%2)").arg(rig.name).arg(rig.model), rig.model);
+    if (catModel_->findData(settings.catModel) < 0)
+        catModel_->addItem(QStringLiteral("Modell %1").arg(settings.catModel), settings.catModel);
+    catModel_->setCurrentIndex(catModel_->findData(settings.catModel));
+    addRow(*form, QStringLiteral("CAT-&Modell:"), catModel_);
 
     catPort_ = new QComboBox(this);
     catPort_->setObjectName(QStringLiteral("catPort"));
@@ -197,7 +202,7 @@ StationSettings StationDialog::settings() const {
     }
     settings.keying = Keying(keying_->currentData().toInt());
     settings.invert = invert_->isChecked();
-    settings.catModel = catModel_->value();
+    settings.catModel = catModel_->currentData().toInt();
     settings.catPort = catPort_->currentText().trimmed();
     settings.catSpeed = catSpeed_->currentData().toInt();
     settings.hidraw = hidraw_->currentText().trimmed();

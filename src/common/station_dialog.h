@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/station_settings.h"
+#include "platform/hamlib_models.h"
 #include "platform/hidraw_list.h"
 #include "platform/serial_port_list.h"
 #include "platform/sound_outputs.h"
@@ -35,6 +36,7 @@ struct StationDevices {
     std::function<QList<SoundOutputEntry>()> soundOutputs = [] { return availableSoundOutputs(); };
     std::function<QList<SerialPortEntry>()> serialPorts = [] { return availableSerialPorts(); };
     std::function<QList<HidrawEntry>()> hidraw = [] { return availableHidrawDevices(); };
+    std::function<QList<RigModelEntry>()> rigModels = [] { return hamlibRigModels(); };
 };
 
 // "Sender und Ton": the station's sound output, keying, delays and tone level. Every control
@@ -71,7 +73,7 @@ class StationDialog : public QDialog {
     QComboBox *soundOutput_ = nullptr;
     QComboBox *keying_ = nullptr;
     QCheckBox *invert_ = nullptr;
-    QSpinBox *catModel_ = nullptr;
+    QComboBox *catModel_ = nullptr;
     QComboBox *catPort_ = nullptr;
     QComboBox *catSpeed_ = nullptr;
     QComboBox *hidraw_ = nullptr;

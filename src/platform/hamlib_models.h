@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tarvik {
+
+// One rig model Hamlib can drive: its number, as the settings keep it, and its maker and name.
+struct RigModelEntry {
+    int model = 0;
+    QString name; // "Yaesu FT-991"
+};
+
+// Every model of the installed Hamlib, sorted by name; read afresh at each call.
+QList<RigModelEntry> hamlibRigModels();
+
+} // namespace tarvik
