@@ -65,7 +65,8 @@ using KeyerMaker =
 // queued behind silence of the station's TX delay and a little more, and the transmitter is
 // keyed when the output has played up to TX delay before the first tone, so that the output's
 // own latency is counted in the delay rather than added to it. It is unkeyed when the TX tail
-// after the last gap has sounded.
+// after the last gap has sounded. The output tells its position only in steps of a period, so
+// the last report before either moment leaves the rest to a timer.
 //
 // The keying device is acquired at the first keyed sequence and then held, so that its line
 // stays at its idle level and no opening keys the transmitter for an instant; it is made anew
