@@ -156,6 +156,9 @@ class PlayerTest : public QObject {
     void keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap_data();
     void keyedFromDelayBeforeTheFirstToneAsPlayedToTailAfterTheLastGap();
     void aLateReportKeysAtOnce();
+    void betweenReportsATimerKeysAndUnkeys_data();
+    void betweenReportsATimerKeysAndUnkeys();
+    void aTimerEndsWithItsSequence();
     void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data();
     void firstFailureReleasesTheTransmitterThenReportsOnceAndEnds();
     void transmitterThatCannotBeKeyedIsReportedOnceAndTheTonesPlay_data();
@@ -388,6 +391,85 @@ void PlayerTest::aLateReportKeysAtOnce() {
     QVERIFY(!rig.keyed());
     QCOMPARE(rig.seams().mid(rig.seams().size() - 3),
              (QStringList{"key", "sound drained", "unkey"}));
+}
+
+void PlayerTest::betweenReportsATimerKeysAndUnkeys_data() {
+    QTest::addColumn<bool>("unkey"); // the moment is the unkey's (else the key's)
+    QTest::addColumn<qint64>("report");
+    QTest::addColumn<bool>("keyedAtOnce");
+    QTest::addColumn<bool>("keyedLater"); // with no report after it
+
+    const qint64 ms20 = 220;
+    QTest::newRow("key: 20 ms before") << false << kKeyFrame - ms20 << false << true;
+    QTest::newRow("key: 50 ms before, too far") << false << qint64(0) << false << false;
+    QTest::newRow("key: past") << false << kKeyFrame << true << true;
+    QTest::newRow("unkey: 20 ms before") << true << kStar01Frames - ms20 << true << false;
+    QTest::newRow("unkey: 1 frame before") << true << kStar01Frames - 1 << true << false;
+    QTest::newRow("unkey: 100 ms before, too far")
+        << true << kStar01Frames - 5 * ms20 << true << true;
+    QTest::newRow("unkey: past") << true << kStar01Frames << false << false;
+}
+
+// The output moves its position in steps of a period: a report shortly before the moment
+// leaves the rest to a timer, a report past it acts at once, and a report farther off sets
+// nothing, so that an output that stands still before the last tone has sounded keeps the
+// transmitter keyed.
+void PlayerTest::betweenReportsATimerKeysAndUnkeys() {
+    QFETCH(bool, unkey);
+    QFETCH(qint64, report);
+    QFETCH(bool, keyedAtOnce);
+    QFETCH(bool, keyedLater);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    rig.play();
+    rig.sound.run();
+    if (unkey) {
+        rig.sound.play(kKeyFrame);
+        QVERIFY(rig.keyed());
+    }
+
+    rig.sound.play(report);
+    QCOMPARE(rig.keyed(), keyedAtOnce);
+    if (keyedLater != keyedAtOnce)
+        QTRY_COMPARE_WITH_TIMEOUT(rig.keyed(), keyedLater, 2000);
+    else
+        QTest::qWait(3 * int(Player::kTimedAhead.count()));
+    QCOMPARE(rig.keyed(), keyedLater);
+
+    // Each moment acts once, whatever reports follow.
+    rig.sound.play(kStar01Frames);
+    rig.sound.drain();
+    QCOMPARE(rig.events.count(QStringLiteral("key")), 1);
+    QCOMPARE(rig.events.count(QStringLiteral("unkey")), 1);
+    QCOMPARE(described(rig.ended), QStringLiteral("drained"));
+}
+
+// A timer set in a sequence that is stopped neither keys nor unkeys the next one.
+void PlayerTest::aTimerEndsWithItsSequence() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    const int wait = 3 * int(Player::kTimedAhead.count());
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kKeyFrame - 220);
+    rig.player.stop();
+    rig.play();
+    rig.sound.run();
+    QTest::qWait(wait);
+    QVERIFY(!rig.keyed());
+
+    rig.sound.play(kKeyFrame);
+    rig.sound.play(kStar01Frames - 220);
+    rig.player.stop();
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kKeyFrame);
+    QTest::qWait(wait);
+    QVERIFY(rig.keyed());
+    QCOMPARE(rig.events.count(QStringLiteral("key")), 2);
+    QCOMPARE(rig.events.count(QStringLiteral("unkey")), 1);
 }
 
 void PlayerTest::firstFailureReleasesTheTransmitterThenReportsOnceAndEnds_data() {

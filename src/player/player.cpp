@@ -49,6 +49,12 @@ Player::Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent)
     transmitTimer_.setSingleShot(true);
     transmitTimer_.setTimerType(Qt::PreciseTimer);
     connect(&transmitTimer_, &QTimer::timeout, this, &Player::onTransmitLimit);
+    for (QTimer *timer : {&keyTimer_, &unkeyTimer_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&keyTimer_, &QTimer::timeout, this, &Player::onKeyTime);
+    connect(&unkeyTimer_, &QTimer::timeout, this, &Player::unkeyAtTheEnd);
 }
 
 Player::~Player() {
@@ -91,6 +97,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
     keyFrame_ = format.framesIn(kKeyMargin);
     leadFrames_ = keyFrame_ + delay;
     unkeyFrame_ = leadFrames_ + sound.samples.size() / format.frameBytes() + tail;
+    sampleRate_ = format.sampleRate;
     // The same silence leads a sequence that keys nothing: a transmitter keyed by its VOX
     // needs the delay as much.
     samples_ = format.silence(leadFrames_) + sound.samples + format.silence(tail);
@@ -157,23 +164,54 @@ void Player::onRunning() {
 }
 
 // A report that comes late keys at once: the lead is then short, but the tone is not left
-// unkeyed for longer than the report was late.
+// unkeyed for longer than the report was late. A report shortly before a moment leaves the
+// rest to a timer, which the next report sets anew.
 void Player::onPlayed(qint64 frames) {
     if (!isPlaying())
         return;
-    if (keying_ && !keyed_ && frames >= keyFrame_)
-        keyNow();
-    if (keyed_ && frames >= unkeyFrame_) {
-        if (const std::optional<Failure> failure = unkeyNow()) {
-            soundRunning_ = false;
-            sound_.stop();
-            end(SequenceEnd::Way::Failed, failure);
-            return;
+    if (keying_ && !keyed_) {
+        if (frames >= keyFrame_)
+            keyNow();
+        else
+            startIfNear(keyTimer_, keyFrame_ - frames);
+    }
+    if (keyed_) {
+        if (frames >= unkeyFrame_) {
+            unkeyAtTheEnd();
+            if (!isPlaying())
+                return;
+        } else {
+            startIfNear(unkeyTimer_, unkeyFrame_ - frames);
         }
     }
     const auto started =
         std::upper_bound(toneStarts_.cbegin(), toneStarts_.cend(), frames - leadFrames_);
     showUpTo(started - toneStarts_.cbegin());
+}
+
+void Player::startIfNear(QTimer &timer, qint64 frames) {
+    const qint64 ms = (frames * 1000 + sampleRate_ / 2) / sampleRate_;
+    if (ms <= kTimedAhead.count())
+        timer.start(std::chrono::milliseconds(ms));
+}
+
+void Player::onKeyTime() {
+    if (isPlaying() && keying_ && !keyed_)
+        keyNow();
+}
+
+// The tail has sounded: unkeyed, and the rest of the stream (silence) plays on. A release that
+// fails ends the sequence.
+void Player::unkeyAtTheEnd() {
+    if (!isPlaying() || !keyed_)
+        return;
+    // Keyed once a sequence: the reports that follow do not key it again.
+    keying_ = false;
+    if (const std::optional<Failure> failure = unkeyNow()) {
+        soundRunning_ = false;
+        sound_.stop();
+        end(SequenceEnd::Way::Failed, failure);
+    }
 }
 
 void Player::onDrained() {
@@ -201,6 +239,8 @@ void Player::onKeyerFailed(const Failure &failure) {
     const bool wasKeyed = keyed_;
     keyed_ = false;
     transmitTimer_.stop();
+    keyTimer_.stop();
+    unkeyTimer_.stop();
     // The keyer is in the middle of telling; it is deleted once it has told.
     keyer_->release();
     keyer_.release()->deleteLater();
@@ -251,6 +291,7 @@ void Player::releaseKeyer() {
 }
 
 void Player::keyNow() {
+    keyTimer_.stop();
     try {
         keyer_->key();
         keyed_ = true;
@@ -265,6 +306,7 @@ std::optional<Failure> Player::unkeyNow() noexcept {
         return std::nullopt;
     keyed_ = false;
     transmitTimer_.stop();
+    unkeyTimer_.stop();
     const std::optional<Failure> failure = keyer_->unkey();
     // A device that could not confirm its release is given back; the next sequence tries anew.
     if (failure)
@@ -291,6 +333,8 @@ void Player::dropKeyer() noexcept {
 void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
     controls_ = nullptr;
     keying_ = false;
+    keyTimer_.stop();
+    unkeyTimer_.stop();
     if (!keyerHeld_)
         dropKeyer();
     SequenceEnd sequenceEnd{way, failures_};

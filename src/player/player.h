@@ -65,7 +65,8 @@ using KeyerMaker =
 // queued behind silence of the station's TX delay and a little more, and the transmitter is
 // keyed when the output has played up to TX delay before the first tone, so that the output's
 // own latency is counted in the delay rather than added to it. It is unkeyed when the TX tail
-// after the last gap has sounded.
+// after the last gap has sounded. The output tells its position only in steps of a period, so
+// the last report before either moment leaves the rest to a timer.
 //
 // The keying device is acquired at the first keyed sequence and then held, so that its line
 // stays at its idle level and no opening keys the transmitter for an instant; it is made anew
@@ -90,6 +91,12 @@ class Player : public QObject {
     // Silence queued before the moment of keying: the output reports positions some
     // milliseconds apart, so the moment is one it will report, not the first sample it plays.
     static constexpr std::chrono::milliseconds kKeyMargin{50};
+    // A report this short of the moment of keying or unkeying sets a timer for the rest: the
+    // output moves its position in steps of a period, so the first report past the moment may
+    // come that much late. No longer than the shortest gap after the last tone, so that the
+    // unkey timer runs only once every tone has sounded, and an output that stands still keys
+    // at most this much early.
+    static constexpr std::chrono::milliseconds kTimedAhead{40};
     // The longest time the transmitter is keyed at once; a repeater's licence and a stuck
     // transmitter's neighbours both ask for a bound.
     static constexpr std::chrono::milliseconds kTransmitLimit{30'000};
@@ -133,6 +140,9 @@ class Player : public QObject {
     void onFailed(const Failure &failure);
     void onKeyerFailed(const Failure &failure);
     void onTransmitLimit();
+    void onKeyTime();
+    void unkeyAtTheEnd();
+    void startIfNear(QTimer &timer, qint64 frames);
     void keyNow();
     std::optional<Failure> unkeyNow() noexcept;
     void keyingFailed(const Failure &failure);
@@ -148,6 +158,8 @@ class Player : public QObject {
     bool keyerHeld_ = true;
     std::chrono::milliseconds transmitLimit_ = kTransmitLimit;
     QTimer transmitTimer_;
+    QTimer keyTimer_;   // keys between two reports
+    QTimer unkeyTimer_; // unkeys between two reports
 
     PlayerControls *controls_ = nullptr;
     QString sequence_;
@@ -158,7 +170,8 @@ class Player : public QObject {
     qint64 keyFrame_ = 0;   // where the transmitter is keyed, in the written frames
     qint64 leadFrames_ = 0; // where the first tone starts
     qint64 unkeyFrame_ = 0; // where the tail ends
-    bool keying_ = false;   // the sequence keys the transmitter
+    int sampleRate_ = 0;
+    bool keying_ = false; // the sequence keys the transmitter
     bool keyed_ = false;
     bool soundRunning_ = false;
 };
