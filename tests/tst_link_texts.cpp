@@ -1,7 +1,7 @@
 // The texts of the controller link, without a port: which port, the version text, the values
 // cut out of a parameter reply, the send lines, and where a reply ends.
 
-#include "parameters/link_port.h"
+#include "common/com_box_port.h"
 #include "parameters/parameter_table.h"
 #include "parameters/reply_cut.h"
 #include "parameters/reply_end.h"
@@ -76,7 +76,7 @@ void LinkTextsTest::portChoice_data() {
 void LinkTextsTest::portChoice() {
     QFETCH(QString, text);
     QFETCH(QString, port);
-    QCOMPARE(linkPortName(text), port);
+    QCOMPARE(comBoxPortName(text), port);
 }
 
 void LinkTextsTest::versionCut_data() {

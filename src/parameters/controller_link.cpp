@@ -1,8 +1,8 @@
 #include "parameters/controller_link.h"
 
+#include "common/com_box_port.h"
 #include "common/error_trap.h"
 #include "parameters/flag_bytes.h"
-#include "parameters/link_port.h"
 #include "parameters/link_requests.h"
 #include "parameters/operation_messages.h"
 #include "parameters/parameter_file.h"
@@ -90,7 +90,7 @@ bool ControllerLink::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool ControllerLink::open(ErrorTrap &trap) {
-    portName_ = linkPortName(window_.controls().schnittstelle->currentText());
+    portName_ = comBoxPortName(window_.controls().schnittstelle->currentText());
     return trap.step([&] { port_->open(portName_, PortSettings::controllerLink()); });
 }
 

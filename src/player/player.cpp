@@ -1,5 +1,6 @@
 #include "player/player.h"
 
+#include "common/com_box_port.h"
 #include "common/error_trap.h"
 #include "platform/keyer.h"
 #include "platform/sound_output.h"
@@ -25,11 +26,6 @@ QString seconds(qint64 milliseconds) {
     if (text.endsWith(QLatin1String(".0")))
         text.chop(2);
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// Exactly "COM1" is COM1; anything else in `Rs232` is COM2.
-QString pttPortName(const QString &portText) {
-    return portText == QLatin1String("COM1") ? QStringLiteral("COM1") : QStringLiteral("COM2");
 }
 
 } // namespace
@@ -114,7 +110,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
     }
 
     if (controls.pttTicked())
-        prepareKeyer(station, pttPortName(controls.portText()));
+        prepareKeyer(station, comBoxPortName(controls.portText()));
     soundRunning_ = true;
     sound_.setOutput(station.soundOutput, station.soundOutputDescription);
     sound_.start(format, kWake);
@@ -148,7 +144,7 @@ void Player::holdKeyer(const QString &portText, const StationSettings &station) 
     if (isPlaying() || !keyerHeld_)
         return;
     try {
-        acquireKeyer(station, pttPortName(portText));
+        acquireKeyer(station, comBoxPortName(portText));
     } catch (const Failure &) {
         dropKeyer();
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// The port a COM box names (`schnittstelle` of the parameter window, `Rs232` of the panel):
+// "COM1" only for exactly that text, "COM2" for any other (small letters, blanks and typed
+// names included).
+QString comBoxPortName(const QString &boxText);
+
+} // namespace tarvik
