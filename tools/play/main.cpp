@@ -1,8 +1,11 @@
 // Plays command sequences through the panel's player and the real sound output:
 //   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D]
-//                 [--ptt] [--tx-delay MS] [--tx-tail MS] CODE...
-// No transmitter is keyed: with --ptt the player keys a stand-in keyer that only notes when it
-// was keyed and unkeyed. For each command code it prints one tab-separated line:
+//                 [--ptt] [--ptt-method stand-in|cat|cm108] [--rigctld HOST:PORT]
+//                 [--rigctld-log FILE] [--hidraw FIFO] [--tx-delay MS] [--tx-tail MS] CODE...
+// No transmitter is keyed. With --ptt the player keys by the method given and the tool notes
+// when the device changed state (see keying_watch.h): a stand-in keyer (what RTS and DTR do),
+// CAT through Hamlib to a rigctld that logs with time stamps, or CM108 into a FIFO standing in
+// for /dev/hidrawN. For each command code it prints one tab-separated line:
 //   sequence shown, run (click to the end, with --ptt to the unkey), ideal (tones and gaps),
 //   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey)
 // in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
@@ -14,14 +17,17 @@
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
-#include "platform/testing/recording_keyer.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
 
+#include "keying_watch.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 #include <optional>
@@ -72,12 +78,10 @@ QString milliseconds(double ms) {
 class Run {
   public:
     Run(AlsaSoundOutput &sound, Controls &controls, const StationSettings &station,
-        QStringList codes, StderrPrompts &prompts)
+        QStringList codes, KeyingWatch &watch, StderrPrompts &prompts)
         : output_(sound), controls_(controls), station_(station), codes_(std::move(codes)),
-          player_(sound, [this](const StationSettings &, const QString &) {
-              auto keyer = std::make_unique<testing::RecordingKeyer>();
-              keyer_ = keyer.get();
-              return keyer;
+          watch_(watch), player_(sound, [this](const StationSettings &, const QString &) {
+              return watch_.makeKeyer();
           }) {
         QObject::connect(&output_, &SoundOutput::played, &player_,
                          [this](qint64 frames) { notePlayed(frames); });
@@ -124,19 +128,34 @@ class Run {
             lastToneSounded_ = before(end);
     }
 
-    // When the stand-in keyer was keyed and unkeyed in this sequence, on the run's clock.
-    std::optional<qint64> moment(const QString &event) const {
-        if (!keyer_)
-            return std::nullopt;
-        for (const testing::RecordingKeyer::Moment &moment : keyer_->moments)
-            if (moment.event == event && moment.when >= startedAt_)
-                return std::chrono::nanoseconds(moment.when - startedAt_).count();
-        return std::nullopt;
+    // When the device was keyed in this sequence and released after, on the run's clock. A
+    // device may show the release a little after the sequence ended: it is waited for.
+    std::pair<std::optional<qint64>, std::optional<qint64>> keyedAndReleased() const {
+        std::optional<qint64> keyed;
+        std::optional<qint64> released;
+        const QDeadlineTimer patience(1000);
+        do {
+            for (const KeyingChange &change : watch_.changes()) {
+                if (change.when < startedAt_)
+                    continue;
+                const qint64 at = std::chrono::nanoseconds(change.when - startedAt_).count();
+                if (change.keyed && !keyed)
+                    keyed = at;
+                else if (!change.keyed && keyed) {
+                    released = at;
+                    break;
+                }
+            }
+            if (released || !keyed)
+                break;
+            keyed.reset();
+            QThread::msleep(5);
+        } while (!patience.hasExpired());
+        return {keyed, released};
     }
 
     void printAndGoOn() {
-        const std::optional<qint64> keyed = moment(QStringLiteral("key"));
-        const std::optional<qint64> unkeyed = moment(QStringLiteral("unkey"));
+        const auto [keyed, unkeyed] = keyedAndReleased();
         const double run = double(unkeyed.value_or(clock_.nsecsElapsed())) / 1e6;
         const double ideal = 1000.0 *
                              double(expected_.samples.size() / expected_.format.frameBytes()) /
@@ -156,8 +175,8 @@ class Run {
     Controls &controls_;
     const StationSettings &station_;
     QStringList codes_;
+    KeyingWatch &watch_;
     QElapsedTimer clock_;
-    testing::RecordingKeyer *keyer_ = nullptr; // owned by the player
     std::chrono::steady_clock::time_point startedAt_;
     Player player_;
     SequenceSound expected_;
@@ -187,14 +206,30 @@ int main(int argc, char *argv[]) {
                                     QStringLiteral("D"), QStringLiteral("default"));
     const QCommandLineOption ptt(
         QStringLiteral("ptt"),
-        QStringLiteral("Key a stand-in keyer and print the PTT lead and tail."));
+        QStringLiteral("Key the transmitter and print the PTT lead and tail."));
+    const QCommandLineOption method(
+        QStringLiteral("ptt-method"),
+        QStringLiteral("stand-in (a keyer that notes when it is keyed, as RTS and DTR are), cat "
+                       "(needs --rigctld and --rigctld-log) or cm108 (needs --hidraw)."),
+        QStringLiteral("M"), QStringLiteral("stand-in"));
+    const QCommandLineOption rigctld(
+        QStringLiteral("rigctld"),
+        QStringLiteral("Address of a rigctld -m 1 -P RIG, for Hamlib's network model."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption rigctldLog(QStringLiteral("rigctld-log"),
+                                        QStringLiteral("That rigctld's log (-vvvvv -Z)."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption hidraw(QStringLiteral("hidraw"),
+                                    QStringLiteral("A FIFO standing in for /dev/hidrawN."),
+                                    QStringLiteral("FIFO"));
     const QCommandLineOption txDelay(QStringLiteral("tx-delay"),
                                      QStringLiteral("Keyed to the first tone, 0 to 1000 ms."),
                                      QStringLiteral("MS"), QStringLiteral("150"));
     const QCommandLineOption txTail(QStringLiteral("tx-tail"),
                                     QStringLiteral("Keyed after the last gap, 0 to 1000 ms."),
                                     QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({highspeed, pause, start, codes, device, ptt, txDelay, txTail});
+    parser.addOptions({highspeed, pause, start, codes, device, ptt, method, rigctld, rigctldLog,
+                       hidraw, txDelay, txTail});
     parser.addPositionalArgument(QStringLiteral("CODE"),
                                  QStringLiteral("Command codes such as 11 or \"3*\"."));
     parser.process(app);
@@ -220,9 +255,23 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < 6; ++i)
         controls.panelEntries.accessCodes[size_t(i)] = accessCodes[i];
 
+    std::unique_ptr<KeyingWatch> watch;
+    const QString methodName = parser.value(method);
+    if (methodName == QLatin1String("stand-in"))
+        watch = std::make_unique<StandInWatch>();
+    else if (methodName == QLatin1String("cat") && parser.isSet(rigctld) &&
+             parser.isSet(rigctldLog))
+        watch = std::make_unique<CatWatch>(parser.value(rigctld), parser.value(rigctldLog));
+    else if (methodName == QLatin1String("cm108") && parser.isSet(hidraw))
+        watch = std::make_unique<Cm108Watch>(parser.value(hidraw));
+    if (!watch) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+
     AlsaSoundOutput sound(parser.value(device));
     StderrPrompts prompts;
-    Run run(sound, controls, station, parser.positionalArguments(), prompts);
+    Run run(sound, controls, station, parser.positionalArguments(), *watch, prompts);
     run.next();
     QCoreApplication::exec();
     return prompts.reports == 0 ? 0 : 1;
