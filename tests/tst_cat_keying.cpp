@@ -3,93 +3,15 @@
 // stopped stands for a rig that no longer answers.
 
 #include "common/station_keyer.h"
+#include "platform/testing/dummy_rigctld.h"
 #include "platform/testing/recording_serial_port.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QtTest>
-
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace tarvik;
 
 namespace {
-
-// A port of 127.0.0.1 that nobody listens on right now.
-int freePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-int connectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// rigctld -m 1 -P RIG: the dummy rig, keyed by CAT command, served on a port of its own.
-class Rigctld {
-  public:
-    Rigctld() : port_(freePort()) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("rigctld"),
-                       {"-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", QString::number(port_)});
-        if (!process_.waitForStarted())
-            qFatal("rigctld does not start (scripts/setup installs libhamlib-utils)");
-        QDeadlineTimer deadline(5000);
-        while ((watcher_ = connectTo(port_)) < 0 && !deadline.hasExpired())
-            QThread::msleep(20);
-        if (watcher_ < 0)
-            qFatal("rigctld does not listen on port %d", port_);
-    }
-    ~Rigctld() {
-        resume();
-        ::close(watcher_);
-        process_.terminate();
-        process_.waitForFinished();
-    }
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-
-    // "1" while the rig is keyed, "0" while not; asked over the test's own connection.
-    QByteArray ptt() const {
-        if (::write(watcher_, "t\n", 2) != 2)
-            return "write failed";
-        QByteArray answer;
-        char byte = 0;
-        pollfd fd{watcher_, POLLIN, 0};
-        while (!answer.endsWith('\n') && poll(&fd, 1, 3000) > 0 && ::read(watcher_, &byte, 1) == 1)
-            answer += byte;
-        return answer.trimmed();
-    }
-
-    void stop() { kill(pid_t(process_.processId()), SIGSTOP); }
-    void resume() { kill(pid_t(process_.processId()), SIGCONT); }
-
-  private:
-    int port_;
-    QProcess process_;
-    int watcher_ = -1;
-};
 
 // Every failure a keyer tells, in order.
 class FailureLog {
@@ -127,7 +49,7 @@ class CatKeyingTest : public QObject {
 };
 
 void CatKeyingTest::keysAndReleasesTheRig() {
-    Rigctld rigctld;
+    testing::DummyRigctld rigctld;
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
     FailureLog failed(*keyer);
 
@@ -154,7 +76,7 @@ void CatKeyingTest::keysAndReleasesTheRig() {
 // once, the failure comes within the limit, once, and the release that follows it reaches the
 // rig as soon as it answers again.
 void CatKeyingTest::rigThatStopsAnsweringIsReleasedAndReported() {
-    Rigctld rigctld;
+    testing::DummyRigctld rigctld;
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
     FailureLog failed(*keyer);
     keyer->acquire();
@@ -197,7 +119,7 @@ void CatKeyingTest::rigThatStopsAnsweringIsReleasedAndReported() {
 }
 
 void CatKeyingTest::rigThatCannotBeReached() {
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(testing::freeLoopbackPort());
     const auto keyer = makeStationKeyer(cat(2, address), "COM1", port_);
     FailureLog failed(*keyer);
     keyer->acquire();
@@ -218,7 +140,7 @@ void CatKeyingTest::rigThatCannotBeReached() {
 // for one answer: the keyer's limit ends the wait, and the key() asked for meanwhile does not
 // leave the rig keyed once it answers again.
 void CatKeyingTest::rigSilentFromTheStart() {
-    Rigctld rigctld;
+    testing::DummyRigctld rigctld;
     rigctld.stop();
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
     FailureLog failed(*keyer);
