@@ -61,6 +61,7 @@ class ComPortsTest : public QObject {
     void theChoiceSurvivesARestartAndTheVariableOverridesIt();
     void theListShowsStableNamesReadAfresh();
     void theDialogStoresAChosenOrTypedDeviceAndForgetsAnEmptyOne();
+    void bothPortsAreChosenSideBySide();
     void bothWindowsOfferTheChoiceAtTheirComBox_data();
     void bothWindowsOfferTheChoiceAtTheirComBox();
     void aChosenDeviceThatVanishedIsReported();
@@ -222,6 +223,48 @@ void ComPortsTest::theDialogStoresAChosenOrTypedDeviceAndForgetsAnEmptyOne() {
     });
     chooseComDevice(QStringLiteral("COM2"), nullptr, prompts, byId_.path());
     QCOMPARE(comDevice(QStringLiteral("COM2")).source, ComDevice::Source::Default);
+    QCOMPARE(prompts.log, QStringList());
+}
+
+// "Schnittstellen": both ports at once, each showing what is stored; "Neu einlesen" reads both
+// lists; OK stores both (an emptied path forgets its port's choice), Abbrechen neither.
+void ComPortsTest::bothPortsAreChosenSideBySide() {
+    Line adapter;
+    const QString name = byId_.filePath("usb-Prolific_PL2303-if00-port0");
+    storeComDevice(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB7"));
+    RecordingPrompts prompts;
+    const auto port = [](ComPortsDialog *dialog, const char *portName) {
+        return dialog->findChild<QWidget *>(portName);
+    };
+
+    whenShown<ComPortsDialog>([&](ComPortsDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Schnittstellen"));
+        QCOMPARE(port(dialog, "COM1")->findChild<QLineEdit *>("devicePath")->text(),
+                 QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(port(dialog, "COM2")->findChild<QLineEdit *>("devicePath")->text(), QString());
+        QVERIFY(QFile::link(adapter.path(), name));
+        dialog->findChild<QPushButton *>("reread")->click();
+        for (const char *portName : {"COM1", "COM2"})
+            QCOMPARE(port(dialog, portName)
+                         ->findChild<QListWidget *>("ports")
+                         ->findItems("Prolific PL2303", Qt::MatchContains)
+                         .size(),
+                     1);
+        auto *ports = port(dialog, "COM2")->findChild<QListWidget *>("ports");
+        ports->setCurrentItem(ports->findItems("Prolific", Qt::MatchContains).value(0));
+        port(dialog, "COM1")->findChild<QLineEdit *>("devicePath")->clear();
+        dialog->accept();
+    });
+    chooseComDevices(nullptr, prompts, byId_.path());
+    QCOMPARE(comDevice(QStringLiteral("COM1")).source, ComDevice::Source::Default);
+    QCOMPARE(comDevicePath(QStringLiteral("COM2")), name);
+
+    whenShown<ComPortsDialog>([&](ComPortsDialog *dialog) {
+        port(dialog, "COM2")->findChild<QLineEdit *>("devicePath")->setText("/dev/ttyUSB3");
+        dialog->reject();
+    });
+    chooseComDevices(nullptr, prompts, byId_.path());
+    QCOMPARE(comDevicePath(QStringLiteral("COM2")), name);
     QCOMPARE(prompts.log, QStringList());
 }
 

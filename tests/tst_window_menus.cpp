@@ -79,23 +79,25 @@ void WindowMenusTest::menus() {
 
     auto *settings = bar->findChild<QMenu *>(QStringLiteral("menuEinstellungen"));
     QVERIFY(settings);
-    auto *ports = settings->findChild<QMenu *>(QStringLiteral("menuSchnittstellen"));
-    QVERIFY(ports);
-    QCOMPARE(actionTexts(ports), QStringList({QStringLiteral("COM1 einem Gerät zuordnen …"),
-                                              QStringLiteral("COM2 einem Gerät zuordnen …")}));
-    // "Sender und Ton …" opens its dialog, modal, tied to its chapter of the handbook.
-    auto *station = settings->findChild<QAction *>(QStringLiteral("senderUndTon"));
-    QVERIFY(station);
-    QCOMPARE(station->text().remove(QLatin1Char('&')), QStringLiteral("Sender und Ton …"));
-    QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            opened = dialog->objectName() + QLatin1Char(' ') + tarvik::helpChapterOf(dialog);
-            dialog->close();
-        }
-    });
-    station->trigger();
-    QCOMPARE(opened, QStringLiteral("StationDialog ") + tarvik::help::Station);
+    // Each entry opens its dialog, modal, tied to its chapter of the handbook.
+    const auto opens = [settings](const QString &name, const QString &text) {
+        auto *action = settings->findChild<QAction *>(name);
+        if (!action || action->text().remove(QLatin1Char('&')) != text)
+            return QStringLiteral("no entry %1").arg(text);
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                opened = dialog->objectName() + QLatin1Char(' ') + tarvik::helpChapterOf(dialog);
+                dialog->close();
+            }
+        });
+        action->trigger();
+        return opened;
+    };
+    QCOMPARE(opens(QStringLiteral("schnittstellen"), QStringLiteral("Schnittstellen …")),
+             QStringLiteral("ComPortsDialog ") + tarvik::help::Ports);
+    QCOMPARE(opens(QStringLiteral("senderUndTon"), QStringLiteral("Sender und Ton …")),
+             QStringLiteral("StationDialog ") + tarvik::help::Station);
     auto *help = bar->findChild<QMenu *>(QStringLiteral("menuHilfe"));
     QVERIFY(help);
     QVERIFY(actionTexts(help).contains(QStringLiteral("Über tarvik16")));

@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace tarvik {
 namespace {
@@ -54,12 +57,11 @@ class TooltipRefresher : public QObject {
 
 } // namespace
 
-ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString byIdFolder)
-    : QDialog(parent), byIdFolder_(std::move(byIdFolder)) {
-    setObjectName(QStringLiteral("ComPortDialog"));
-    setHelpChapter(*this, help::Ports);
-    setWindowTitle(QStringLiteral("Gerät für %1 wählen").arg(portName));
+ComPortChooser::ComPortChooser(const QString &portName, QWidget *parent, QString byIdFolder)
+    : QWidget(parent), byIdFolder_(std::move(byIdFolder)) {
+    setObjectName(portName);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *intro = new QLabel(
         QStringLiteral("Welches Gerät ist %1? Die Liste zeigt die seriellen Schnittstellen, "
@@ -72,7 +74,7 @@ ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString b
 
     ports_ = new QListWidget(this);
     ports_->setObjectName(QStringLiteral("ports"));
-    ports_->setAccessibleName(QStringLiteral("Serielle Schnittstellen"));
+    ports_->setAccessibleName(QStringLiteral("Serielle Schnittstellen für %1").arg(portName));
     layout->addWidget(ports_);
 
     path_ = new QLineEdit(storedComDevice(portName), this);
@@ -93,33 +95,18 @@ ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString b
         layout->addWidget(note);
     }
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton *reread =
-        buttons->addButton(QStringLiteral("Neu einlesen"), QDialogButtonBox::ActionRole);
-    reread->setObjectName(QStringLiteral("reread"));
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(reread, &QPushButton::clicked, this, &ComPortDialog::refresh);
     connect(ports_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item)
             path_->setText(item->data(Qt::UserRole).toString());
     });
-    connect(ports_, &QListWidget::itemActivated, this, &QDialog::accept);
-
     refresh();
-    resize(560, 360);
-    // A list that takes the focus first would select its first port and so replace the path
-    // shown before the operator has chosen anything.
-    path_->setFocus();
 }
 
-QString ComPortDialog::chosenPath() const {
+QString ComPortChooser::chosenPath() const {
     return path_->text().trimmed();
 }
 
-void ComPortDialog::refresh() {
+void ComPortChooser::refresh() {
     const QSignalBlocker keepPath(ports_);
     ports_->clear();
     const QList<SerialPortEntry> entries = availableSerialPorts(byIdFolder_);
@@ -136,13 +123,89 @@ void ComPortDialog::refresh() {
     }
 }
 
+void ComPortChooser::focusPath() {
+    path_->setFocus();
+}
+
+namespace {
+
+// OK, Abbrechen and "Neu einlesen", which reads the lists of all choosers again. A double
+// click or Enter on a port confirms.
+void addChooserButtons(QDialog &dialog, QBoxLayout &layout,
+                       const QList<ComPortChooser *> &choosers) {
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton *reread =
+        buttons->addButton(QStringLiteral("Neu einlesen"), QDialogButtonBox::ActionRole);
+    reread->setObjectName(QStringLiteral("reread"));
+    layout.addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(reread, &QPushButton::clicked, &dialog, [choosers] {
+        for (ComPortChooser *chooser : choosers)
+            chooser->refresh();
+    });
+    for (ComPortChooser *chooser : choosers)
+        QObject::connect(chooser->findChild<QListWidget *>(QStringLiteral("ports")),
+                         &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    choosers.first()->focusPath();
+}
+
+// Stores the path of each port the operator confirmed, each step reported on its own.
+void storeChosen(Prompts &prompts, const QStringList &portNames,
+                 const std::function<QString(const QString &)> &chosenPath) {
+    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul COM-Zuordnung "));
+    for (const QString &portName : portNames)
+        trap.step([&] { storeComDevice(portName, chosenPath(portName)); });
+}
+
+} // namespace
+
+ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString byIdFolder)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("ComPortDialog"));
+    setHelpChapter(*this, help::Ports);
+    setWindowTitle(QStringLiteral("Gerät für %1 wählen").arg(portName));
+    auto *layout = new QVBoxLayout(this);
+    chooser_ = new ComPortChooser(portName, this, std::move(byIdFolder));
+    layout->addWidget(chooser_);
+    addChooserButtons(*this, *layout, {chooser_});
+    resize(560, 360);
+}
+
+ComPortsDialog::ComPortsDialog(QWidget *parent, const QString &byIdFolder) : QDialog(parent) {
+    setObjectName(QStringLiteral("ComPortsDialog"));
+    setHelpChapter(*this, help::Ports);
+    setWindowTitle(QStringLiteral("Schnittstellen"));
+    auto *layout = new QVBoxLayout(this);
+    auto *side = new QHBoxLayout;
+    for (const QString &portName : kPortNames) {
+        choosers_.append(new ComPortChooser(portName, this, byIdFolder));
+        side->addWidget(choosers_.last());
+    }
+    layout->addLayout(side);
+    addChooserButtons(*this, *layout, choosers_);
+    resize(960, 380);
+}
+
+QString ComPortsDialog::chosenPath(const QString &portName) const {
+    for (const ComPortChooser *chooser : choosers_)
+        if (chooser->objectName() == portName)
+            return chooser->chosenPath();
+    return {};
+}
+
 void chooseComDevice(const QString &portName, QWidget *parent, Prompts &prompts,
                      const QString &byIdFolder) {
     ComPortDialog dialog(portName, parent, byIdFolder);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul COM-Zuordnung "));
-    trap.step([&] { storeComDevice(portName, dialog.chosenPath()); });
+    if (dialog.exec() == QDialog::Accepted)
+        storeChosen(prompts, {portName}, [&](const QString &) { return dialog.chosenPath(); });
+}
+
+void chooseComDevices(QWidget *parent, Prompts &prompts, const QString &byIdFolder) {
+    ComPortsDialog dialog(parent, byIdFolder);
+    if (dialog.exec() == QDialog::Accepted)
+        storeChosen(prompts, kPortNames,
+                    [&](const QString &portName) { return dialog.chosenPath(portName); });
 }
 
 void addComPortActions(QMenu &menu, QWidget *parent, Prompts &prompts) {

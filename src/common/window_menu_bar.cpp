@@ -31,9 +31,10 @@ QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
                        const StationProbe *probe) {
     QMenu *menu = bar.addMenu(QStringLiteral("&Einstellungen"));
     menu->setObjectName(QStringLiteral("menuEinstellungen"));
-    QMenu *ports = menu->addMenu(QStringLiteral("&Schnittstellen"));
-    ports->setObjectName(QStringLiteral("menuSchnittstellen"));
-    addComPortActions(*ports, &window, prompts);
+    QAction *ports = menu->addAction(QStringLiteral("&Schnittstellen …"));
+    ports->setObjectName(QStringLiteral("schnittstellen"));
+    QObject::connect(ports, &QAction::triggered, menu,
+                     [&window, &prompts] { chooseComDevices(&window, prompts); });
     QAction *station = menu->addAction(QStringLiteral("Sender und &Ton …"));
     station->setObjectName(QStringLiteral("senderUndTon"));
     QObject::connect(station, &QAction::triggered, menu, [&window, &prompts, probe] {

@@ -23,8 +23,8 @@ struct MenuFrame {
 };
 MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSize &drawnSize);
 
-// "Einstellungen" (object name menuEinstellungen) with "Schnittstellen", where COM1 and COM2
-// are given their devices as the right click on a COM box does, and "Sender und Ton …"
+// "Einstellungen" (object name menuEinstellungen) with "Schnittstellen …" (schnittstellen),
+// where COM1 and COM2 are given their devices side by side, and "Sender und Ton …"
 // (senderUndTon), the station's settings, whose "Probe senden" goes through the probe as it
 // stands when the dialog opens (none: the button is disabled).
 QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
