@@ -3,6 +3,7 @@
 // stopped stands for a rig that no longer answers.
 
 #include "common/station_keyer.h"
+#include "keyer_failures.h"
 #include "platform/testing/dummy_rigctld.h"
 #include "platform/testing/recording_serial_port.h"
 
@@ -12,17 +13,6 @@
 using namespace tarvik;
 
 namespace {
-
-// Every failure a keyer tells, in order.
-class FailureLog {
-  public:
-    explicit FailureLog(Keyer &keyer) {
-        QObject::connect(&keyer, &Keyer::failed,
-                         [this](const Failure &failure) { failures.append(failure); });
-    }
-    qsizetype count() const { return failures.size(); }
-    QList<Failure> failures;
-};
 
 StationSettings cat(int model, const QString &port) {
     StationSettings settings;
@@ -51,7 +41,7 @@ class CatKeyingTest : public QObject {
 void CatKeyingTest::keysAndReleasesTheRig() {
     testing::DummyRigctld rigctld;
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
-    FailureLog failed(*keyer);
+    KeyerFailures failed(*keyer);
 
     keyer->acquire();
     QVERIFY(keyer->isAcquired());
@@ -78,7 +68,7 @@ void CatKeyingTest::keysAndReleasesTheRig() {
 void CatKeyingTest::rigThatStopsAnsweringIsReleasedAndReported() {
     testing::DummyRigctld rigctld;
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
-    FailureLog failed(*keyer);
+    KeyerFailures failed(*keyer);
     keyer->acquire();
     keyer->key();
     QTRY_COMPARE_WITH_TIMEOUT(rigctld.ptt(), QByteArray("1"), 3000);
@@ -121,7 +111,7 @@ void CatKeyingTest::rigThatStopsAnsweringIsReleasedAndReported() {
 void CatKeyingTest::rigThatCannotBeReached() {
     const QString address = QStringLiteral("127.0.0.1:%1").arg(testing::freeLoopbackPort());
     const auto keyer = makeStationKeyer(cat(2, address), "COM1", port_);
-    FailureLog failed(*keyer);
+    KeyerFailures failed(*keyer);
     keyer->acquire();
     keyer->key();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
@@ -143,7 +133,7 @@ void CatKeyingTest::rigSilentFromTheStart() {
     testing::DummyRigctld rigctld;
     rigctld.stop();
     const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
-    FailureLog failed(*keyer);
+    KeyerFailures failed(*keyer);
     QElapsedTimer clock;
     clock.start();
     keyer->acquire();

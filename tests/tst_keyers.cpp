@@ -4,6 +4,7 @@
 #include "common/com_ports.h"
 #include "common/station_keyer.h"
 #include "failure_of.h"
+#include "keyer_failures.h"
 #include "platform/qt_serial_port.h"
 #include "platform/serial_line_keyer.h"
 #include "platform/testing/recording_serial_port.h"
@@ -110,6 +111,8 @@ class KeyersTest : public QObject {
     void destroyedKeyerReleasesTheTransmitter();
     void noKeyerLeavesThePortAlone();
     void pseudoTerminalHasNoModemLines();
+    void vanishedWhileKeyedIsToldAtOnce_data();
+    void vanishedWhileKeyedIsToldAtOnce();
     void cm108ReportsInOrder_data();
     void cm108ReportsInOrder();
     void cm108ChipUnplugged();
@@ -299,6 +302,57 @@ void KeyersTest::pseudoTerminalHasNoModemLines() {
     QtSerialPort other(comDevicePath);
     other.open(QStringLiteral("COM1"), PortSettings::pttKeying());
     other.close();
+}
+
+void KeyersTest::vanishedWhileKeyedIsToldAtOnce_data() {
+    QTest::addColumn<StationSettings::Keying>("keying");
+    QTest::addColumn<bool>("invert");
+    QTest::newRow("RTS") << StationSettings::Keying::Rts << false;
+    QTest::newRow("DTR inverted") << StationSettings::Keying::Dtr << true;
+    QTest::newRow("CM108") << StationSettings::Keying::Cm108 << false;
+}
+
+// A device unplugged in the middle of a sequence is told by failed() once, within a fraction of
+// a second, not at the sequence's end; one that goes while not keyed waits for the next key().
+// A serial port whose device vanished closes itself; the test closes the recording port.
+void KeyersTest::vanishedWhileKeyedIsToldAtOnce() {
+    QFETCH(StationSettings::Keying, keying);
+    QFETCH(bool, invert);
+
+    qputenv("TARVIK_COM1", "/dev/test-vanishing");
+    for (const bool keyed : {true, false}) {
+        FakeHidraw hidraw;
+        RecordingSerialPort port;
+        const StationSettings settings = keying == StationSettings::Keying::Cm108
+                                             ? cm108(hidraw.path(), 3)
+                                             : station(keying, invert);
+        const auto keyer = makeStationKeyer(settings, QStringLiteral("COM1"), port);
+        KeyerFailures failed(*keyer);
+        keyer->acquire();
+        keyer->key();
+        if (!keyed)
+            QCOMPARE(keyer->unkey(), std::nullopt);
+        if (keying == StationSettings::Keying::Cm108)
+            hidraw.unplug();
+        else
+            port.close();
+
+        if (keyed) {
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 1000);
+            const QString device = keying == StationSettings::Keying::Cm108
+                                       ? hidraw.path()
+                                       : QStringLiteral("/dev/test-vanishing");
+            QCOMPARE(failed.failures.first().number(), keying == StationSettings::Keying::Cm108
+                                                           ? error::DeviceIo
+                                                           : error::PortNotOpen);
+            QVERIFY2(failed.failures.first().reason().contains(device),
+                     qPrintable(failed.failures.first().reason()));
+        }
+        QTest::qWait(300);
+        QCOMPARE(failed.count(), keyed ? 1 : 0);
+        keyer->release();
+        QVERIFY(!keyer->isAcquired());
+    }
 }
 
 void KeyersTest::cm108ReportsInOrder_data() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -36,9 +37,11 @@ void Cm108Keyer::key() {
             Failure(error::PortNotOpen,
                     QStringLiteral("%1: Gerät zum Tasten ist nicht geöffnet").arg(path_)));
     setPin(true);
+    watch_.start();
 }
 
 std::optional<Failure> Cm108Keyer::unkey() noexcept {
+    watch_.stop();
     if (!isAcquired())
         return std::nullopt;
     try {
@@ -107,15 +110,26 @@ void Cm108Keyer::setPin(bool keyed) {
     while (written < 0 && errno == EINTR);
     if (written == ssize_t(report.size()))
         return;
-    const QString cause = written < 0
-                              ? systemErrorText(errno)
-                              : QStringLiteral("nur %1 von 5 Bytes geschrieben").arg(written);
-    throw explained(Failure(error::DeviceIo,
-                            QStringLiteral("%1: GPIO %2 lässt sich nicht setzen; USB-Soundkarte "
-                                           "abgezogen? (%3)")
-                                .arg(path_)
-                                .arg(gpio_)
-                                .arg(cause)));
+    throw pinFailure(written < 0 ? systemErrorText(errno)
+                                 : QStringLiteral("nur %1 von 5 Bytes geschrieben").arg(written));
+}
+
+// An unplugged chip's device reports an error or a hang-up to poll(), as a pipe whose reader
+// left does; asking writes nothing.
+std::optional<Failure> Cm108Keyer::chipGone() const {
+    pollfd device{fd_, POLLOUT, 0};
+    if (::poll(&device, 1, 0) <= 0 || !(device.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return std::nullopt;
+    return pinFailure(QStringLiteral("Gerät verschwunden"));
+}
+
+Failure Cm108Keyer::pinFailure(const QString &cause) const {
+    return explained(Failure(error::DeviceIo,
+                             QStringLiteral("%1: GPIO %2 lässt sich nicht setzen; USB-Soundkarte "
+                                            "abgezogen? (%3)")
+                                 .arg(path_)
+                                 .arg(gpio_)
+                                 .arg(cause)));
 }
 
 Failure Cm108Keyer::explained(const Failure &failure) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/keyed_device_watch.h"
 #include "platform/keyer.h"
 
 #include <QString>
@@ -13,8 +14,8 @@ namespace tarvik {
 // direction mask, 0), written directly since Hamlib refuses several common chips of this kind.
 // The pin is set to released right after the device opens; a path that leads to anything but
 // a device of characters (or a pipe) is refused before anything is written. A write that
-// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); failed() is
-// never emitted.
+// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); a chip
+// unplugged while keyed is told by failed() within 100 ms.
 //
 // Not responsible for telling the operator how to get the right to write the device: explain,
 // when given, turns each failure into the one reported.
@@ -36,12 +37,15 @@ class Cm108Keyer : public Keyer {
   private:
     void open();
     void setPin(bool keyed);
+    std::optional<Failure> chipGone() const;
+    Failure pinFailure(const QString &cause) const;
     Failure explained(const Failure &failure) const;
 
     QString path_;
     int gpio_;
     Explain explain_;
     int fd_ = -1;
+    KeyedDeviceWatch watch_{*this, [this] { return chipGone(); }};
 };
 
 } // namespace tarvik

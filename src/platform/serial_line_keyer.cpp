@@ -38,9 +38,11 @@ void SerialLineKeyer::key() {
             error::PortNotOpen,
             QStringLiteral("%1: Schnittstelle zum Tasten ist nicht geöffnet").arg(portName_));
     setLine(true);
+    watch_.start();
 }
 
 std::optional<Failure> SerialLineKeyer::unkey() noexcept {
+    watch_.stop();
     if (!acquired_)
         return std::nullopt;
     try {
@@ -63,6 +65,19 @@ void SerialLineKeyer::release() noexcept {
     } catch (...) {
         // Nothing was queued for sending: a failing close loses nothing of ours.
     }
+}
+
+// A port whose device vanished has closed itself; the failure told is the one setting the line
+// meets, with its hint.
+std::optional<Failure> SerialLineKeyer::portLost() {
+    if (port_.isOpen())
+        return std::nullopt;
+    try {
+        setLine(true);
+    } catch (const Failure &failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 void SerialLineKeyer::setLine(bool keyed) {
