@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 
