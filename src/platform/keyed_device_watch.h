@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include <chrono>
-
 #include <functional>
 #include <optional>
 
