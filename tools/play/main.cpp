@@ -128,34 +128,34 @@ class Run {
             lastToneSounded_ = before(end);
     }
 
-    // When the device was keyed in this sequence and released after, on the run's clock. A
-    // device may show the release a little after the sequence ended: it is waited for.
+    // When the device was first keyed in this sequence and released after, on the run's clock.
     std::pair<std::optional<qint64>, std::optional<qint64>> keyedAndReleased() const {
         std::optional<qint64> keyed;
-        std::optional<qint64> released;
+        for (const KeyingChange &change : watch_.changes()) {
+            if (change.when < startedAt_)
+                continue;
+            const qint64 at = std::chrono::nanoseconds(change.when - startedAt_).count();
+            if (change.keyed && !keyed)
+                keyed = at;
+            else if (!change.keyed && keyed)
+                return {keyed, at};
+        }
+        return {keyed, std::nullopt};
+    }
+
+    // A device may show the release a little after the sequence ended: it is waited for.
+    std::pair<std::optional<qint64>, std::optional<qint64>> awaitRelease() const {
         const QDeadlineTimer patience(1000);
-        do {
-            for (const KeyingChange &change : watch_.changes()) {
-                if (change.when < startedAt_)
-                    continue;
-                const qint64 at = std::chrono::nanoseconds(change.when - startedAt_).count();
-                if (change.keyed && !keyed)
-                    keyed = at;
-                else if (!change.keyed && keyed) {
-                    released = at;
-                    break;
-                }
-            }
-            if (released || !keyed)
-                break;
-            keyed.reset();
+        for (;;) {
+            const auto moments = keyedAndReleased();
+            if (!moments.first || moments.second || patience.hasExpired())
+                return moments;
             QThread::msleep(5);
-        } while (!patience.hasExpired());
-        return {keyed, released};
+        }
     }
 
     void printAndGoOn() {
-        const auto [keyed, unkeyed] = keyedAndReleased();
+        const auto [keyed, unkeyed] = awaitRelease();
         const double run = double(unkeyed.value_or(clock_.nsecsElapsed())) / 1e6;
         const double ideal = 1000.0 *
                              double(expected_.samples.size() / expected_.format.frameBytes()) /
