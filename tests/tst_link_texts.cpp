@@ -147,12 +147,24 @@ void LinkTextsTest::replyCut_data() {
     QTest::newRow("CR-only line ends")
         << "Tarvik Parameter\rD=6000\rK2=5792\rOK\r" << Boxes{{"D", "6000"}, {"K2", "5792"}};
 
-    // A key counts only at the start of a line: without line ends only the first one does.
+    // A key no line begins with is taken where it first stands: entries several to a line are
+    // read whole, a text value running on to the line's end (its box's length cuts it).
+    QTest::newRow("several entries to a line")
+        << "Tarvik Parameter\r\nA=800 B=80 C=QZ7RTM\r\nK1=5791 K2=5792\r\n"
+           "R=3 T=AURORA   U=EINBRUCH\r\nX=11110000 Y=00000001\r\nOK\r\n"
+        << Boxes{{"A", "800"},      {"B", "80"},      {"C", "QZ7RTM"},   {"K1", "5791 K2=5792"},
+                 {"K2", "5792"},    {"R", "30"},      {"T", "AURORA  "}, {"U", "EINBRUCH"},
+                 {"X", "11110000"}, {"Y", "00000001"}};
     QTest::newRow("no line end at all")
-        << "A=800;B=80;C=DL1AB;N=#;T=AURORA;X=11110000;OK" << Boxes{{"A", "800"}};
+        << "A=800;B=80;C=DL1AB;N=#;T=AURORA;X=11110000;OK"
+        << Boxes{{"A", "800"}, {"B", "80"},       {"C", "DL1AB;N=#;T=AURORA;X=11110000;OK"},
+                 {"N", "#"},   {"T", "AURORA;X"}, {"X", "11110000"}};
+    // A key at the start of a line wins over the same text inside a T or U value, before or
+    // after it; a key no line begins with is found inside one.
     QTest::newRow("text holding another key's text")
-        << "Tarvik Parameter\r\nC=QZ7RTM\r\nT=QRV X=5 \r\nU=A=1 B=2\r\nX=11110000\r\nOK\r\n"
-        << Boxes{{"C", "QZ7RTM"}, {"T", "QRV X=5 "}, {"U", "A=1 B=2"}, {"X", "11110000"}};
+        << "Tarvik Parameter\r\nC=QZ7RTM\r\nT=QRV X=5 \r\nU=C=1 B=2\r\nX=11110000\r\nOK\r\n"
+        << Boxes{
+               {"B", "2"}, {"C", "QZ7RTM"}, {"T", "QRV X=5 "}, {"U", "C=1 B=2"}, {"X", "11110000"}};
     // A number beyond what a number holds, either way, is as good as missing; so is R's 1e308,
     // which ten times is none.
     QTest::newRow("numbers beyond range")

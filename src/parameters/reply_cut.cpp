@@ -41,14 +41,17 @@ std::optional<QString> boxTextOf(const Parameter &parameter, const QString &cut)
     return shortestDecimal(*number);
 }
 
-// Where the value of `key` begins: behind the first occurrence of the key at the start of a
-// line (the reply's start, or after CR or LF), so that a text value holding another key's text
-// does not stand for that key. -1 when there is none.
+// Where the value of `key` begins: behind its first occurrence at the start of a line (the
+// reply's start, or after CR or LF), so that a text value holding another key's text does not
+// stand for that key; where no line begins with the key, behind its first occurrence anywhere,
+// so that a controller putting several entries on one line is still read whole. -1 when the
+// reply lacks the key.
 qsizetype valueStart(const QString &reply, const QString &key) {
-    for (qsizetype at = reply.indexOf(key); at >= 0; at = reply.indexOf(key, at + 1))
+    const qsizetype first = reply.indexOf(key);
+    for (qsizetype at = first; at >= 0; at = reply.indexOf(key, at + 1))
         if (at == 0 || reply[at - 1] == QLatin1Char('\r') || reply[at - 1] == QLatin1Char('\n'))
             return at + key.size();
-    return -1;
+    return first < 0 ? -1 : first + key.size();
 }
 
 } // namespace

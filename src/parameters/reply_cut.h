@@ -30,10 +30,12 @@ struct ReplyValues {
 };
 
 // Cuts the 26 values out of the reply by each parameter's reply key, value kind and length:
-// - a key counts only at the start of a line (the reply's start, or after CR or LF): a text
-//   value such as "QRV X=5 " does not stand for the key X;
-// - the value starts right behind the first such key and ends at the end of its own line
-//   (CR or LF), or earlier at the parameter's fixed length;
+// - a key at the start of a line (the reply's start, or after CR or LF) wins: a text value
+//   such as "QRV X=5 " does not stand for the key X when a line begins with "X=";
+// - a key no line begins with is taken at its first occurrence anywhere, so that entries
+//   standing several to a line ("A=800 B=80") are read too;
+// - the value starts right behind the key and ends at the end of its own line (CR or LF), or
+//   earlier at the parameter's fixed length;
 // - numbers go into their boxes as the shortest decimal text of their leading number (R ten
 //   times that), texts and bit texts unchanged: the boxes' maximum lengths cut them;
 // - a key the reply lacks gives no value at all, so that its box keeps what it held, and so
