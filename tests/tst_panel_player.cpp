@@ -223,9 +223,11 @@ void PanelPlayerTest::programmBeendenStopsTheSequenceBeforeAnythingCloses() {
 }
 
 // Played through, stopped by Escape, ended by a failure of the sound output: each command once,
-// with its code and whether PTT was ticked when it started.
+// with its code, the caption of the button clicked as it was shown (a renamed output; "120" of
+// the two buttons sharing code 69) and whether PTT was ticked when it started.
 void PanelPlayerTest::eachCommandIsHandedOnWithHowItEnded() {
     Station station;
+    station.window.setOutputCaption(0, QStringLiteral("Relais  Nord ein"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     station.startSequence();
     station.sound.drain();
@@ -233,20 +235,23 @@ void PanelPlayerTest::eachCommandIsHandedOnWithHowItEnded() {
     station.click(QStringLiteral("Command12"));
     station.sound.run();
     QTest::keyClick(&station.window, Qt::Key_Escape);
-    station.click(QStringLiteral("Command13"));
+    station.click(QStringLiteral("Command54"));
     station.sound.run();
     station.sound.fail();
 
     QCOMPARE(station.finished.count(), 3);
     QCOMPARE(station.played.size(), 3);
     using End = PlayedCommand::End;
-    const QList<std::tuple<QString, bool, End>> expected{
-        {"11", true, End::Played}, {"14", false, End::Stopped}, {"15", false, End::Failed}};
+    const QList<std::tuple<QString, QString, bool, End>> expected{
+        {"11", "Relais  Nord ein", true, End::Played},
+        {"14", "Output 2 ein", false, End::Stopped},
+        {"69", "120", false, End::Failed}};
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const PlayedCommand &command = station.played[i];
         QCOMPARE(command.code, std::get<0>(expected[i]));
-        QCOMPARE(command.keyed, std::get<1>(expected[i]));
-        QCOMPARE(command.end, std::get<2>(expected[i]));
+        QCOMPARE(command.caption, std::get<1>(expected[i]));
+        QCOMPARE(command.keyed, std::get<2>(expected[i]));
+        QCOMPARE(command.end, std::get<3>(expected[i]));
         QVERIFY(command.when >= before && command.when <= QDateTime::currentDateTime());
     }
 }

@@ -25,15 +25,12 @@ QString endText(PlayedCommand::End end) {
 
 QString commandHistoryLine(const PlayedCommand &command) {
     QString group;
-    QString caption;
-    for (const CatalogueCommand &entry : catalogueCommands())
-        if (entry.code == command.code) {
-            group = functionGroups()[std::size_t(entry.group - 1)].caption;
-            caption = entry.caption.simplified();
-        }
+    for (const FunctionGroup &entry : functionGroups())
+        if (command.code.startsWith(QString::number(entry.number)))
+            group = entry.caption;
     return QStringList{command.when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
                        group,
-                       caption,
+                       command.caption.simplified(),
                        command.code.mid(1),
                        command.keyed ? u"mit PTT"_s : u"ohne PTT"_s,
                        endText(command.end)}

@@ -19,12 +19,14 @@ struct PlayedCommand {
     };
     QDateTime when;
     QString code;       // the command code: group and command character
+    QString caption;    // the clicked button's caption as shown: two buttons may share a code
     bool keyed = false; // PTT was ticked when it started
     End end = End::Played;
 };
 
 // "2026-12-24 18:00:00<TAB>Funktionsgruppe 1<TAB>Output 2 ein<TAB>4<TAB>mit PTT<TAB>gespielt":
-// date and time, the group's caption, the button's caption with its runs of blanks made one,
+// date and time, the group's caption, the clicked button's caption as it was shown, its runs of
+// blanks made one,
 // the command character, "mit PTT" or "ohne PTT", and "gespielt", "abgebrochen" or "Fehler".
 QString commandHistoryLine(const PlayedCommand &command);
 

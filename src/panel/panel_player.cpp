@@ -30,8 +30,9 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
     const auto running = std::make_shared<PlayedCommand>();
     // The ending of a running probe; empty while a command plays.
     const auto probeEnded = std::make_shared<std::function<void()>>();
-    panel.setCommandHandler([&panel, &player, running](const QString &commandCode) {
-        *running = {QDateTime::currentDateTime(), commandCode, panel.pttTicked()};
+    panel.setCommandHandler([&panel, &player, running](const QString &commandCode,
+                                                       const QString &caption) {
+        *running = {QDateTime::currentDateTime(), commandCode, caption, panel.pttTicked()};
         panel.setSequenceRunning(true);
         // The station's settings as stored now: the dialog may have changed them.
         player.play(composeSequence(commandCode, panel.entries()), panel, loadStationSettings());

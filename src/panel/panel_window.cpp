@@ -176,9 +176,9 @@ void PanelWindow::buildFunctionGroups() {
         button->setGeometry(place.translated(-frame->pos()));
         heldDuringSequence_.append(button);
         const QString code = command.code;
-        connect(button, &QPushButton::clicked, this, [this, code] {
+        connect(button, &QPushButton::clicked, this, [this, code, button] {
             if (commandHandler_)
-                commandHandler_(code);
+                commandHandler_(code, button->text());
         });
         if (command.group == 1) {
             outputButtons_.at(command.row - 1) = button;

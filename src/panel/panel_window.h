@@ -30,12 +30,12 @@ class Prompts;
 // buttons below. Its controls are found by their object names.
 class PanelWindow : public QWidget, public PlayerControls {
   public:
-    using CommandHandler = std::function<void(const QString &commandCode)>;
+    using CommandHandler = std::function<void(const QString &commandCode, const QString &caption)>;
     using Action = std::function<void()>;
 
     explicit PanelWindow(Prompts &prompts, QWidget *parent = nullptr);
 
-    // Left click of a catalogue button: the button's command code.
+    // Left click of a catalogue button: the button's command code and its caption as shown.
     void setCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
     // Click of `parameter`: shows the parameter window.
     void setParameterOpener(Action opener) { parameterOpener_ = std::move(opener); }
