@@ -7,19 +7,26 @@
 #include "common/handbook.h"
 #include "common/help_chapters.h"
 #include "common/help_key.h"
+#include "panel/command_catalogue.h"
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
 #include "platform/qt_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "recording_panel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace tarvik;
@@ -71,6 +78,25 @@ HandbookWindow *shownHandbook() {
     return nullptr;
 }
 
+// The vertical place of an anchor in the handbook's text, or -1 when it has none.
+int anchorTop(const HandbookWindow &handbook, const QString &anchor) {
+    const QTextDocument &document = *handbook.document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().anchorNames().contains(anchor))
+                return int(document.documentLayout()->blockBoundingRect(block).top());
+    return -1;
+}
+
+// The anchors of the error numbers, in the order they stand in the handbook.
+QStringList errorAnchorsInOrder() {
+    QStringList anchors;
+    static const QRegularExpression name(QStringLiteral("<a name=\"(fehler-\\d+)\""));
+    for (const QRegularExpressionMatch &match : name.globalMatch(handbookHtml()))
+        anchors.append(match.captured(1));
+    return anchors;
+}
+
 void closeHandbooks() {
     for (QWidget *widget : QApplication::allWidgets())
         if (auto *handbook = qobject_cast<HandbookWindow *>(widget))
@@ -91,10 +117,15 @@ class HandbookTest : public QObject {
     void reportsPointToTheirNumber_data();
     void reportsPointToTheirNumber();
     void theWindowShowsTheChapterAsked();
+    void theChapterStandsAtTheTop_data();
+    void theChapterStandsAtTheTop();
+    void searchFindsEachPlaceInTurn();
+    void escapeClosesTheHandbook();
+    void groupsListTheirButtonsCommandCharacters();
     void f1OpensTheChapterOfTheWindowInUse_data() { windows_data(); }
     void f1OpensTheChapterOfTheWindowInUse();
-    void theHelpMenuOpensItsWindowsChapter_data() { windows_data(); }
-    void theHelpMenuOpensItsWindowsChapter();
+    void theHelpMenuOpensTheContents_data() { windows_data(); }
+    void theHelpMenuOpensTheContents();
     void f1OverAMessageBox_data();
     void f1OverAMessageBox();
 
@@ -172,6 +203,115 @@ void HandbookTest::theWindowShowsTheChapterAsked() {
     QVERIFY(!second.testAttribute(Qt::WA_QuitOnClose));
 }
 
+void HandbookTest::theChapterStandsAtTheTop_data() {
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<bool>("open"); // the handbook shows already; else a new window opens
+    const QStringList errors = errorAnchorsInOrder();
+    QVERIFY(errors.size() > 2);
+    QTest::newRow("a chapter") << help::Station << false;
+    QTest::newRow("the first error number") << errors.first() << false;
+    // The last entries lie within a window's height of the end.
+    QTest::newRow("the last error number, new window") << errors.last() << false;
+    QTest::newRow("the last error number, open window") << errors.last() << true;
+    QTest::newRow("the one before") << errors.at(errors.size() - 2) << false;
+}
+
+// F1 on a report shows its number's entry at the top of the window, wherever it stands.
+void HandbookTest::theChapterStandsAtTheTop() {
+    QFETCH(QString, anchor);
+    QFETCH(bool, open);
+    if (open)
+        QVERIFY(QTest::qWaitForWindowExposed(&openHandbook(help::Panel)));
+    HandbookWindow &handbook = openHandbook(anchor);
+    QVERIFY(QTest::qWaitForWindowExposed(&handbook));
+    const int top = anchorTop(handbook, anchor);
+    QVERIFY(top > 0);
+    QVERIFY2(qAbs(handbook.verticalScrollBar()->value() - top) <= 2,
+             qPrintable(QStringLiteral("scrolled to %1, the entry at %2")
+                            .arg(handbook.verticalScrollBar()->value())
+                            .arg(top)));
+}
+
+// Enter finds the next place, from the last one round to the first; Shift+Enter the one
+// before; a word the handbook lacks is said; Ctrl+F goes to the field from the text.
+void HandbookTest::searchFindsEachPlaceInTurn() {
+    HandbookWindow &handbook = openHandbook({});
+    QVERIFY(QTest::qWaitForWindowActive(&handbook));
+    auto *search = handbook.findChild<QLineEdit *>(QStringLiteral("handbookSearch"));
+    auto *result = handbook.findChild<QLabel *>(QStringLiteral("handbookSearchResult"));
+    QVERIFY(search && result);
+    handbook.setFocus();
+    QTest::keyClick(&handbook, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), search);
+
+    // "Schlüssel" in any letter case, every place of it in the text.
+    const QString word = QStringLiteral("schlüssel");
+    const QString text = handbook.document()->toPlainText();
+    QList<int> places;
+    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive))
+        places.append(int(at));
+    QVERIFY(places.size() >= 3);
+
+    search->setText(word); // keyClicks types only ASCII
+    for (const int place : places) {
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(handbook.textCursor().selectionStart(), place);
+        QCOMPARE(handbook.textCursor().selectedText().toLower(), word);
+    }
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(handbook.textCursor().selectionStart(), places.first());
+    QTest::keyClick(search, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(handbook.textCursor().selectionStart(), places.last());
+    QCOMPARE(result->text(), QString());
+
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("Wellenreiter"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(result->text(), QStringLiteral("nicht gefunden"));
+}
+
+void HandbookTest::escapeClosesTheHandbook() {
+    QPointer<HandbookWindow> handbook = &openHandbook(help::Parameters);
+    QVERIFY(QTest::qWaitForWindowActive(handbook));
+    auto *search = handbook->findChild<QLineEdit *>(QStringLiteral("handbookSearch"));
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
+    QTRY_VERIFY(!handbook || !handbook->isVisible());
+}
+
+// The command characters a group's row names are those of the group's buttons, no more.
+void HandbookTest::groupsListTheirButtonsCommandCharacters() {
+    static const QRegularExpression row(
+        QStringLiteral("<tr><td>([^<]+)</td><td>[^<]*</td>\\s*<td>([^<]+)</td></tr>"));
+    int rows = 0;
+    for (const QRegularExpressionMatch &match : row.globalMatch(handbookHtml())) {
+        const FunctionGroup *group = nullptr;
+        for (const FunctionGroup &candidate : functionGroups())
+            if (candidate.caption == match.captured(1))
+                group = &candidate;
+        if (!group)
+            continue;
+        ++rows;
+        QSet<QChar> named;
+        // "1 bis 8, 0, *, #, A, B" and a note in parentheses.
+        const QString list = match.captured(2).section(QLatin1Char('('), 0, 0);
+        for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList range = item.trimmed().split(QStringLiteral(" bis "));
+            const QChar first = range.first().at(0);
+            const QChar last = range.last().at(0);
+            for (char16_t c = first.unicode(); c <= last.unicode(); ++c)
+                named.insert(QChar(c));
+        }
+        QSet<QChar> used;
+        for (const CatalogueCommand &command : catalogueCommands())
+            if (command.group == group->number)
+                used.insert(command.code.at(1));
+        QCOMPARE(named, used);
+    }
+    QCOMPARE(rows, 6);
+}
+
 void HandbookTest::windows_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("chapter");
@@ -204,10 +344,10 @@ void HandbookTest::f1OpensTheChapterOfTheWindowInUse() {
     QCOMPARE(handbook->chapter(), chapter);
 }
 
-// "Hilfe → Handbuch" in each window's menu bar.
-void HandbookTest::theHelpMenuOpensItsWindowsChapter() {
+// "Hilfe → Handbuch" in each window's menu bar: the start of the handbook with its contents,
+// also when the handbook was open at a chapter.
+void HandbookTest::theHelpMenuOpensTheContents() {
     QFETCH(QString, window);
-    QFETCH(QString, chapter);
     QFETCH(bool, hasMenu);
     if (!hasMenu)
         QSKIP("a dialog without a menu bar");
@@ -217,12 +357,17 @@ void HandbookTest::theHelpMenuOpensItsWindowsChapter() {
     auto *action = control->window()->findChild<QAction *>(QStringLiteral("handbook"));
     QVERIFY(action);
     QCOMPARE(action->text(), QStringLiteral("Handbuch\tF1"));
+    HandbookWindow &atAChapter = openHandbook(help::ErrorNumbers);
+    QVERIFY(QTest::qWaitForWindowExposed(&atAChapter));
+    QVERIFY(atAChapter.verticalScrollBar()->value() > 0);
 
     action->trigger();
 
     HandbookWindow *handbook = shownHandbook();
     QVERIFY(handbook);
-    QCOMPARE(handbook->chapter(), chapter);
+    QCOMPARE(handbook->chapter(), QString());
+    QCOMPARE(handbook->verticalScrollBar()->value(), 0);
+    QVERIFY(handbook->toPlainText().contains(QStringLiteral("Inhalt:")));
 }
 
 void HandbookTest::f1OverAMessageBox_data() {

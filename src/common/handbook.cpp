@@ -5,14 +5,50 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextFrame>
 
 #include <algorithm>
 
 namespace tarvik {
 
-HandbookWindow::HandbookWindow(QWidget *parent) : QTextBrowser(parent) {
+namespace {
+
+// Enter and Shift+Enter in the search field: the next and the previous place.
+class SearchKeys : public QObject {
+  public:
+    SearchKeys(QLineEdit *field, HandbookWindow *handbook) : QObject(field), handbook_(handbook) {
+        field->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        handbook_->findText(static_cast<QLineEdit *>(watched)->text(),
+                            key->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+
+  private:
+    HandbookWindow *handbook_;
+};
+
+} // namespace
+
+HandbookWindow::HandbookWindow(QWidget *parent)
+    : QTextBrowser(parent), searchBar_(new QWidget(this)), search_(new QLineEdit(searchBar_)),
+      searchResult_(new QLabel(searchBar_)) {
     setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("handbook"));
     setWindowTitle(QStringLiteral("Handbuch"));
@@ -21,14 +57,75 @@ HandbookWindow::HandbookWindow(QWidget *parent) : QTextBrowser(parent) {
     // Reading the handbook keeps no program alive whose windows have been closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setOpenExternalLinks(false);
+
+    // The search field stands in a margin above the text, so that the text keeps its frame.
+    auto *label = new QLabel(QStringLiteral("&Suchen:"), searchBar_);
+    label->setBuddy(search_);
+    search_->setObjectName(QStringLiteral("handbookSearch"));
+    search_->setAccessibleName(QStringLiteral("Im Handbuch suchen"));
+    search_->setPlaceholderText(QStringLiteral("Enter: nächste Stelle, Umschalt+Enter: vorige"));
+    search_->setClearButtonEnabled(true);
+    searchResult_->setObjectName(QStringLiteral("handbookSearchResult"));
+    auto *layout = new QHBoxLayout(searchBar_);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(label);
+    layout->addWidget(search_, 1);
+    layout->addWidget(searchResult_);
+    searchBar_->setAutoFillBackground(true);
+    setViewportMargins(0, searchBar_->sizeHint().height(), 0, 0);
+    new SearchKeys(search_, this);
+    connect(search_, &QLineEdit::textChanged, searchResult_, &QLabel::clear);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
     resize(760, 640);
 }
 
 void HandbookWindow::showChapter(const QString &anchor) {
     setSource(handbookUrl(anchor));
+    keepRoomBelowTheEnd();
     // A new source scrolls to its anchor; the same one again does not.
-    if (!anchor.isEmpty())
+    if (anchor.isEmpty())
+        verticalScrollBar()->setValue(0);
+    else
         scrollToAnchor(anchor);
+}
+
+bool HandbookWindow::findText(const QString &text, bool backwards) {
+    if (text.isEmpty()) {
+        searchResult_->clear();
+        return false;
+    }
+    const QTextDocument::FindFlags flags =
+        backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    bool found = find(text, flags);
+    if (!found) {
+        QTextCursor round(document());
+        round.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+        setTextCursor(round);
+        found = find(text, flags);
+    }
+    searchResult_->setText(found ? QString() : QStringLiteral("nicht gefunden"));
+    return found;
+}
+
+void HandbookWindow::resizeEvent(QResizeEvent *event) {
+    QTextBrowser::resizeEvent(event);
+    const int frame = frameWidth();
+    searchBar_->setGeometry(frame, frame, width() - 2 * frame, searchBar_->sizeHint().height());
+    keepRoomBelowTheEnd();
+}
+
+void HandbookWindow::keepRoomBelowTheEnd() {
+    QTextFrame *root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.bottomMargin() >= height())
+        return;
+    format.setBottomMargin(height());
+    root->setFrameFormat(format);
 }
 
 QUrl handbookUrl(const QString &anchor) {

@@ -3,7 +3,6 @@
 #include "common/about_text.h"
 #include "common/com_port_choice.h"
 #include "common/handbook.h"
-#include "common/help_chapter.h"
 #include "platform/prompts.h"
 
 #include <QMenuBar>
@@ -46,11 +45,11 @@ QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
 QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about) {
     QMenu *menu = bar.addMenu(QStringLiteral("&Hilfe"));
     menu->setObjectName(QStringLiteral("menuHilfe"));
-    // F1 itself is caught for the whole program (HelpKey); the menu only names it.
+    // F1 itself is caught for the whole program (HelpKey) and opens the chapter of what has
+    // the focus; the menu opens the handbook at its start, with the contents.
     QAction *handbook = menu->addAction(QStringLiteral("Handbuch\tF1"));
     handbook->setObjectName(QStringLiteral("handbook"));
-    QObject::connect(handbook, &QAction::triggered, menu,
-                     [&bar] { openHandbook(helpChapterOf(&bar)); });
+    QObject::connect(handbook, &QAction::triggered, menu, [] { openHandbook({}); });
     QAction *aboutAction = menu->addAction(kAboutTitle);
     aboutAction->setObjectName(QStringLiteral("aboutTarvik16"));
     QObject::connect(aboutAction, &QAction::triggered, menu, [&prompts, about = std::move(about)] {

@@ -30,7 +30,7 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
 QMenu *addSettingsMenu(QMenuBar &bar, QWidget &window, Prompts &prompts,
                        const StationProbe *probe = nullptr);
 
-// "Hilfe" (menuHilfe) with "Handbuch", the handbook at the chapter of the bar's window, and
+// "Hilfe" (menuHilfe) with "Handbuch", the handbook at its start with the contents, and
 // "Über tarvik16", which shows the text `about` gives at that moment.
 QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> about);
 
