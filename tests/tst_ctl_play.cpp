@@ -289,7 +289,7 @@ void CtlPlayTest::failures_data() {
         {{"--gpio", "9"}, "--gpio erwartet eine Zahl von 1 bis 8, nicht 9"},
         {{"--cat-model", "0"}, "--cat-model erwartet eine Zahl von 1 bis 999999, nicht 0"},
         {{"--cat-speed", "fast"}, "--cat-speed erwartet eine Zahl von 300 bis 1000000, nicht fast"},
-        {{"--level", "0.5"}, "--level erwartet eine Zahl von -60 bis 0 (dB), nicht 0.5"},
+        {{"--level", "0.5"}, "--level erwartet eine Zahl von -60 bis 0 (dBFS), nicht 0.5"},
         {{"--twist", "-6,5"}, "--twist erwartet eine Zahl von -6 bis 6 (dB), nicht -6,5"},
         {{"--sound", " "}, "--sound erwartet einen Wert"},
         {{"--hidraw"}, "--hidraw erwartet einen Wert"},

@@ -26,6 +26,8 @@ Command commandOf(const QString &name) {
         return Command::Play;
     if (name == "devices"_L1)
         return Command::Devices;
+    if (name == "codes"_L1)
+        return Command::Codes;
     return Command::None;
 }
 
@@ -33,6 +35,7 @@ QSet<QString> optionsOf(Command command) {
     switch (command) {
     case Command::None:
     case Command::Devices:
+    case Command::Codes:
         return {};
     case Command::Version:
     case Command::Read:
@@ -72,6 +75,11 @@ void checkOperands(const CtlArguments &arguments) {
             throw UsageError(u"devices erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
                              arguments.command);
         break;
+    case Command::Codes:
+        if (count > 0)
+            throw UsageError(u"codes erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
+                             arguments.command);
+        break;
     case Command::Read:
         if (count > 1)
             throw UsageError(u"read erwartet höchstens eine DATEI"_s, arguments.command);
@@ -94,8 +102,8 @@ void checkOperands(const CtlArguments &arguments) {
         for (const QString &code : arguments.operands)
             if (!isCommandCode(code))
                 throw UsageError(
-                    u"%1 ist kein Befehlscode des Bedienfelds (zwei Zeichen, z. B. 15 oder 3*)"_s
-                        .arg(code),
+                    u"%1 ist kein Befehlscode des Bedienfelds (zwei Zeichen, z. B. 15 oder 3*; "
+                    "tarvik16-ctl codes zeigt alle)"_s.arg(code),
                     arguments.command);
         break;
     }
@@ -113,16 +121,16 @@ int wholeNumber(const QString &option, const QString &text, int low, int high, C
     return number;
 }
 
-// A number in dB, with a decimal point or comma.
+// A number in decibels, with a decimal point or comma; `unit` as the dialog names it.
 double decibels(const QString &option, const QString &text, double low, double high,
-                Command command) {
+                const QString &unit, Command command) {
     bool ok = false;
     const double number = QString(text).replace(u',', u'.').toDouble(&ok);
     if (!ok || number < low || number > high)
-        throw UsageError(u"%1 erwartet eine Zahl von %2 bis %3 (dB), nicht %4"_s.arg(option)
+        throw UsageError(u"%1 erwartet eine Zahl von %2 bis %3 (%4), nicht %5"_s.arg(option)
                              .arg(low)
                              .arg(high)
-                             .arg(text),
+                             .arg(unit, text),
                          command);
     return number;
 }
@@ -163,9 +171,9 @@ bool takeStationOption(const QString &option, const std::function<QString()> &va
     } else if (option == "--tx-tail"_L1) {
         station.txTailMs = wholeNumber(option, value(), 0, 1000, command);
     } else if (option == "--level"_L1) {
-        station.levelDbfs = decibels(option, value(), -60, 0, command);
+        station.levelDbfs = decibels(option, value(), -60, 0, u"dBFS"_s, command);
     } else if (option == "--twist"_L1) {
-        station.twistDb = decibels(option, value(), -6, 6, command);
+        station.twistDb = decibels(option, value(), -6, 6, u"dB"_s, command);
     } else {
         return false;
     }
@@ -275,7 +283,7 @@ QString ctlHelp(Command command) {
                "Spielt Befehle wie die Tasten des Bedienfelds: Startzeichen, Zugangscode der\n"
                "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI im\n"
                "Arbeitsverzeichnis (sonst den Vorgaben des Bedienfelds). CODE ist der\n"
-               "Befehlscode einer Taste, z. B. 15 oder 3*.\n"
+               "Befehlscode einer Taste, z. B. 15 oder 3*; tarvik16-ctl codes zeigt alle.\n"
                "Tonausgabe, Tastung, Verzögerungen und Pegel kommen aus den Einstellungen\n"
                "\"Sender und Ton\"; jede der folgenden Optionen gilt statt ihrer nur für\n"
                "diesen Aufruf.\n"
@@ -286,9 +294,9 @@ QString ctlHelp(Command command) {
                "  --pause N              Pause nach jedem Ton, 1 bis 10\n"
                "  --sound NAME           Tonausgabe (Name aus tarvik16-ctl devices)\n"
                "  --ptt-method rts|dtr|cat|cm108|none  Art der Tastung (none: VOX)\n"
-               "  --ptt-invert           Leitung invertiert: getastet = Leitung low\n"
+               "  --ptt-invert           Leitung invertiert: getastet = Leitung aus\n"
                "  --cat-model N          Hamlib-Modellnummer des Funkgeräts\n"
-               "  --cat-port PORT        Gerätedatei des Funkgeräts oder rigctld host:port\n"
+               "  --cat-port PORT        Gerätedatei des Funkgeräts oder rigctld (Rechner:Port)\n"
                "  --cat-speed BAUD       Geschwindigkeit der CAT-Schnittstelle\n"
                "  --hidraw PFAD          /dev/hidrawN des CM108-Tonchips\n"
                "  --gpio N               GPIO des CM108-Tonchips, 1 bis 8\n"
@@ -302,6 +310,12 @@ QString ctlHelp(Command command) {
                "Tonausgabe, serial: serielle Schnittstelle, hidraw: HID-Gerät wie der GPIO\n"
                "eines CM108-Tonchips), Name, wie ihn die Einstellungen nehmen, und\n"
                "Beschreibung, durch Tabulatoren getrennt.\n"_s;
+    case Command::Codes:
+        return u"Aufruf: tarvik16-ctl codes\n"
+               "Zeigt die Tasten des Bedienfelds, je Zeile eine: Funktionsgruppe (1 bis 6),\n"
+               "Beschriftung (die der Ausgänge aus Button.txt im Arbeitsverzeichnis, wo sie\n"
+               "umbenannt sind), Befehlscode für play und Befehlszeichen, durch Tabulatoren\n"
+               "getrennt.\n"_s;
     }
     return u"Aufruf: tarvik16-ctl [--relais NAME] BEFEHL [Optionen]\n"
            "Bedient Tarvik ohne Fenster, für Skripte.\n"
@@ -312,8 +326,9 @@ QString ctlHelp(Command command) {
            "  diff DATEI [DATEI2]  Parameter in Tarvik mit DATEI vergleichen, oder zwei Dateien\n"
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
            "  devices            Tonausgaben, serielle Schnittstellen und HID-Geräte zeigen\n"
+           "  codes              Tasten des Bedienfelds mit Befehlscode zeigen\n"
            "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
-           "play sein DTMF_CODE.INI).\n"
+           "play sein DTMF_CODE.INI, bei codes sein Button.txt).\n"
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
            "Rückgabewerte: 0 Erfolg, 1 anderer Fehler (diff: verschieden), 2 falscher Aufruf,\n"
            "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"

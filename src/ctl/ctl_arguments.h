@@ -12,7 +12,7 @@ namespace tarvik {
 
 // What tarvik16-ctl was asked to do: a command, then its options and operands in any order.
 struct CtlArguments {
-    enum class Command { None, Version, Read, Send, Diff, Play, Devices };
+    enum class Command { None, Version, Read, Send, Diff, Play, Devices, Codes };
     Command command = Command::None;
     QString repeater; // --relais NAME before the command; empty when not given
     bool help = false;

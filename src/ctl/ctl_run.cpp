@@ -2,6 +2,7 @@
 
 #include "common/repeater_choice.h"
 #include "common/repeater_in_use.h"
+#include "ctl/codes_command.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/devices_command.h"
 #include "ctl/diff_command.h"
@@ -32,6 +33,8 @@ QString commandName(CtlArguments::Command command) {
         return u"play "_s;
     case CtlArguments::Command::Devices:
         return u"devices "_s;
+    case CtlArguments::Command::Codes:
+        return u"codes "_s;
     }
     return {};
 }
@@ -78,6 +81,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runPlay(parsed, seams);
     case CtlArguments::Command::Devices:
         return runDevices(seams);
+    case CtlArguments::Command::Codes:
+        return runCodes(seams);
     }
     return exit_status::Usage;
 }
