@@ -45,7 +45,9 @@ panel_shows() {
 
   deadline=$((SECONDS + PANEL_SHOWS_WAIT))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    if DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -q 'Tarvik V1.6c   Version 0.2'; then
+    # xwininfo prints titles through the locale: in the C locale (LANG unset, as in a minimal
+    # install) the title's en dash fails its conversion and the title is not printed.
+    if DISPLAY=":$display" LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q 'Tarvik V1.6c   Version 0.2'; then
       shown=true
       break
     fi
