@@ -116,6 +116,7 @@ void WindowMenusTest::aboutNamesVersionAndFolders() {
     const QString text = prompts.messages.at(0).text;
     QVERIFY2(text.startsWith(QStringLiteral("tarvik16 0.")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("tarvik16/history")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Sender und Ton")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("tarvik16.conf")), qPrintable(text));
     // Only the panel knows where its own files are.
     QCOMPARE(text.contains(QStringLiteral("/srv/relais")), window == u"panel");

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "common/com_ports.h"
 #include "common/data_folder.h"
 
 namespace tarvik {
@@ -52,11 +53,14 @@ QString helpText() {
                "  --help, -h     diese Hilfe zeigen und enden\n"
                "  --version      die Version zeigen und enden\n"
                "\n"
-               "COM1 und COM2: Gerät wählen per Rechtsklick auf die COM-Auswahl; die Wahl\n"
-               "steht in ~/.config/tarvik16/tarvik16.conf. TARVIK_COM1 und TARVIK_COM2 gehen\n"
-               "ihr vor. Voreinstellung: /dev/ttyS0 und /dev/ttyS1.\n"
+               "COM1 und COM2: Gerät wählen unter „Einstellungen → Schnittstellen …“ oder per\n"
+               "Rechtsklick auf die COM-Auswahl. TARVIK_COM1 und TARVIK_COM2 gehen der Wahl\n"
+               "vor. Voreinstellung: /dev/ttyS0 und /dev/ttyS1.\n"
+               "Tonausgabe, Tastung des Senders (RTS, DTR, CAT über Hamlib, CM108-GPIO oder\n"
+               "keine für VOX), TX-Verzögerung, Pegel: „Einstellungen → Sender und Ton …“.\n"
+               "Beide Wahlen stehen in %2\n"
                "Mehr: man tarvik16\n")
-        .arg(dataFolder());
+        .arg(dataFolder(), configurationFile());
 }
 
 QString versionText() {

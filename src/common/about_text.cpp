@@ -12,7 +12,9 @@ QString aboutText(const QString &panelFilesFolder, const QString &historyFolder,
     if (!panelFilesFolder.isEmpty())
         text += QStringLiteral("DTMF_CODE.INI und Button.txt: %1\n").arg(panelFilesFolder);
     text += QStringLiteral("Verlauf der Lese- und Sendevorgänge: %1\n").arg(historyFolder);
-    text += QStringLiteral("Einstellungen (COM1/COM2): %1").arg(settingsFile);
+    text += QStringLiteral("Einstellungen (Schnittstellen, Sender und Ton, Vor dem Senden "
+                           "vergleichen): %1")
+                .arg(settingsFile);
     return text;
 }
 

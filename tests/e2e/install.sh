@@ -81,7 +81,7 @@ run_bare "$program" --frequency 438.5 >"$work/out" 2>"$work/err" || status=$?
   fail "an unknown option: status $status, $(cat "$work/out" "$work/err")"
 status=0
 run_bare "$stage/usr/bin/tarvik16-sim" --help >"$work/out" 2>&1 || status=$?
-[ "$status" -eq 0 ] && grep -q -- '--link PATH' "$work/out" || fail "tarvik16-sim --help: status $status"
+[ "$status" -eq 0 ] && grep -q -- '--link PFAD' "$work/out" || fail "tarvik16-sim --help: status $status"
 status=0
 run_bare "$stage/usr/bin/tarvik16-ctl" --help >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] && grep -q 'Aufruf: tarvik16-ctl \[--relais NAME\] BEFEHL' "$work/out" ||

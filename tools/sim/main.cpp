@@ -30,22 +30,26 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 const char usage[] =
-    "usage: tarvik16-sim [options]\n"
-    "  --link PATH        make PATH a symbolic link to the simulated line\n"
-    "  --log FILE         write every received line to FILE: \"rx\", its bytes in hex, then\n"
-    "                     readable; notes of the controller begin with \"ev\"\n"
-    "  --callsign TEXT    start with this callsign (parameter C)\n"
-    "  --silent           never answer\n"
-    "  --slow MS          wait MS milliseconds before each character of a reply\n"
-    "  --split            send the O and the K of a reply's final OK separately, 150 ms apart\n"
-    "  --garbage          answer with random bytes that never contain OK\n"
-    "  --overlong         answer with 70000 bytes without OK\n"
-    "  --hangup-after N   vanish (close the line) after N bytes of replies\n"
-    "  --echo             begin each reply with the request line it answers\n"
-    "  --lf               end the reply lines with LF alone\n"
-    "  --missing KEYS     leave the keys KEYS (such as D,K3,Y) out of the parameter reply\n"
-    "  --report KEY=TEXT  show TEXT as the value of KEY in the parameter reply, whatever it\n"
-    "                     holds (a number out of all range, a text that looks like a key)\n";
+    "Aufruf: tarvik16-sim [Optionen]\n"
+    "Spielt eine Steuerung Tarvik (Firmware 1.6) auf einem Pseudo-Terminal und nennt dessen\n"
+    "Gerät in der ersten Ausgabezeile.\n"
+    "  --link PFAD        PFAD zu einem symbolischen Verweis auf die Leitung machen\n"
+    "  --log DATEI        jede empfangene Zeile in DATEI schreiben: \"rx\", ihre Bytes\n"
+    "                     hexadezimal, dann lesbar; Notizen der Steuerung beginnen mit \"ev\"\n"
+    "  --callsign TEXT    mit diesem Rufzeichen beginnen (Parameter C)\n"
+    "  --silent           nie antworten\n"
+    "  --slow MS          vor jedem Zeichen einer Antwort MS Millisekunden warten\n"
+    "  --split            O und K des abschließenden OK getrennt senden, 150 ms auseinander\n"
+    "  --garbage          mit Zufallsbytes antworten, die nie OK enthalten\n"
+    "  --overlong         mit 70000 Bytes ohne OK antworten\n"
+    "  --hangup-after N   nach N Bytes an Antworten verschwinden (die Leitung schließen)\n"
+    "  --echo             jede Antwort mit der Anfragezeile beginnen, die sie beantwortet\n"
+    "  --lf               die Zeilen der Antwort nur mit LF beenden\n"
+    "  --missing KEYS     die Schlüssel KEYS (etwa D,K3,Y) in der Parameterantwort weglassen\n"
+    "  --report KEY=TEXT  TEXT als Wert von KEY in der Parameterantwort zeigen, was immer er\n"
+    "                     hält (eine Zahl außerhalb jedes Bereichs, einen Text wie ein\n"
+    "                     Schlüssel)\n"
+    "  --help             diese Hilfe zeigen und enden\n";
 
 struct Options {
     std::string link;
