@@ -201,6 +201,12 @@ void ParameterCompareTest::storeSaysWhenTheBoxesHoldValuesNotSent() {
     station.script.expect(u"vergleich"_s, noteAndClick(shown, u"Abbrechen"_s));
     station.click("Command7");
     QCOMPARE(shown.mid(1), QStringList{u"Tasttempo (B): 80 → 100 [BpM]"_s});
+    // The entry's kind stands in the one pair of parentheses.
+    QVERIFY2(shown[0].startsWith(u"Gegenüber dem Stand vom "_s) &&
+                 shown[0].contains(u" (gelesen) halten die Felder Werte, die nicht gesendet "
+                                   "wurden. "_s) &&
+                 !shown[0].contains(u"))"_s),
+             qPrintable(shown[0]));
     QVERIFY(shown[0].contains(u"Tarvik speichert, was es hält, nicht was das Fenster zeigt."_s));
     QCOMPARE(station.received(), QByteArray("@:\r\n"));
 

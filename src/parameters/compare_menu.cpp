@@ -8,11 +8,11 @@
 #include "parameters/compare_setting.h"
 #include "parameters/comparison_dialog.h"
 #include "parameters/controller_link.h"
+#include "parameters/file_parameter_set.h"
 #include "parameters/history_dialog.h"
 #include "parameters/history_list.h"
 #include "parameters/operation_messages.h"
 #include "parameters/parameter_comparison.h"
-#include "parameters/file_parameter_set.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
@@ -127,7 +127,7 @@ bool confirmStore(ParameterWindow &window) {
     if (lines.isEmpty())
         return true;
     return showComparison(
-        &window, {u"Die Felder halten Werte, die nicht gesendet wurden (gegenüber %1). "_s.arg(
+        &window, {u"Gegenüber %1 halten die Felder Werte, die nicht gesendet wurden. "_s.arg(
                       historyEntryName(*newest)) +
                       stores,
                   lines, u"Trotzdem speichern"_s});
