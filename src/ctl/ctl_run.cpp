@@ -1,13 +1,14 @@
 #include "ctl/ctl_run.h"
 
-#include "common/repeater_choice.h"
-#include "common/repeater_in_use.h"
+#include "common/configuration_damage.h"
+#include "ctl/ctl_repeater.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/devices_command.h"
 #include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
 #include "ctl/play_command.h"
+#include "ctl/relais_command.h"
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 
@@ -32,6 +33,8 @@ QString commandName(CtlArguments::Command command) {
         return u"play "_s;
     case CtlArguments::Command::Devices:
         return u"devices "_s;
+    case CtlArguments::Command::Relais:
+        return u"relais "_s;
     }
     return {};
 }
@@ -51,17 +54,11 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         seams.output(ctlHelp(parsed.command).toLocal8Bit());
         return exit_status::Success;
     }
-    if (!parsed.repeater.isEmpty()) {
-        try {
-            const Repeater repeater =
-                requestedRepeater(loadRepeaters(repeatersFile()), parsed.repeater);
-            setRepeaterFolder(repeater.folder);
-            seams.workingFolder = repeater.folder;
-        } catch (const RepeaterRefusal &refusal) {
-            seams.prompts.critical(u"tarvik16-ctl: %1"_s.arg(refusal.message()));
-            return exit_status::Usage;
-        }
-    }
+    reportConfigurationDamage(seams.prompts);
+    if (parsed.command == CtlArguments::Command::Relais)
+        return runRelais(parsed, seams);
+    if (const int status = findCtlRepeater(parsed, seams))
+        return status;
     pruneHistory(QDateTime::currentDateTime());
     switch (parsed.command) {
     case CtlArguments::Command::None:
@@ -78,6 +75,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runPlay(parsed, seams);
     case CtlArguments::Command::Devices:
         return runDevices(seams);
+    case CtlArguments::Command::Relais:
+        break;
     }
     return exit_status::Usage;
 }
