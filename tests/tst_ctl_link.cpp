@@ -226,6 +226,15 @@ void CtlLinkTest::diff_data() {
         << QString();
     QTest::newRow("file missing") << QStringList{} << QStringList{"diff", "@fehlt.txt"} << 5
                                   << QByteArray() << "Fehler im Modul Datei_lesen 53\n";
+    QTest::newRow("empty file, never equal to another")
+        << QStringList{} << QStringList{"diff", "@empty", "@empty"} << 5 << QByteArray()
+        << "Fehler im Modul Datei_lesen 62\n";
+    QTest::newRow("binary file against the controller")
+        << QStringList{} << QStringList{"diff", "@binary"} << 5 << QByteArray()
+        << "Fehler im Modul Datei_lesen 62\n";
+    QTest::newRow("binary file before a parameter file")
+        << QStringList{} << QStringList{"diff", "@binary", "@defaults"} << 5 << QByteArray()
+        << "Fehler im Modul Datei_lesen 62\n";
     QTest::newRow("controller silent")
         << QStringList{"--silent"} << QStringList{"diff", "@defaults"} << 4 << QByteArray()
         << "Fehler im Modul Daten_aus_Tarvik8090\n";
@@ -255,6 +264,10 @@ void CtlLinkTest::diff() {
     writeFile(line.path("changed"), save(changed));
     writeFile(line.path("partial"), "A:900;\r\n");
     writeFile(line.path("partial2"), "a:800;\r\nb:80;\r\n");
+    writeFile(line.path("empty"), {});
+    writeFile(line.path("binary"), QByteArray("\x7f"
+                                              "ELF\x02\x01\x00\x00\xff\xfe\r\n\x00",
+                                              13));
     for (QString &argument : arguments)
         if (argument.startsWith('@'))
             argument = line.path(argument.mid(1));

@@ -5,6 +5,7 @@
 #include "panel/command_catalogue.h"
 #include "working_folder.h"
 
+#include "common/data_folder.h"
 #include "common/repeater_in_use.h"
 #include "common/repeaters.h"
 #include "common/station_keyer.h"
@@ -82,6 +83,7 @@ class CtlPlayTest : public QObject {
     void failures_data();
     void failures();
     void repeaterGivesItsCodes();
+    void withoutRelaisTheCodesThePanelWouldUse();
     void stationOptionsOverrideTheStoredSettings();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter();
@@ -213,6 +215,59 @@ void CtlPlayTest::repeaterGivesItsCodes() {
     QCOMPARE(runCtl({"--relais", "db0abc", "play", "24"}, seams), 0);
     QCOMPARE(run.output, QByteArray("#22224\n"));
     QCOMPARE(run.prompts.log, QStringList());
+}
+
+// Without --relais, where repeaters were made: a DTMF_CODE.INI in the working folder as the
+// panel started there reads it, else the repeater the panel used last, never the fallback
+// codes; which one, it says.
+void CtlPlayTest::withoutRelaisTheCodesThePanelWouldUse() {
+    QTemporaryDir home;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", config);
+        setRepeaterFolder({});
+    });
+    const auto write = [](const QString &folder, const QByteArray &bytes) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + "/DTMF_CODE.INI");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString abc = home.filePath("db0abc");
+    write(abc, codeFile("0", "1", "0", "COM1"));
+    write(home.filePath("db0xyz"),
+          lines({"#", "0", "3333", "0", "0", "0", "0", "0", "1", "0", "COM1"}));
+    saveRepeaters(repeatersFile(),
+                  {{{"DB0XYZ", home.filePath("db0xyz")}, {"DB0ABC", abc}}, "DB0ABC"});
+    const QString working = home.filePath("arbeit");
+    QVERIFY(QDir().mkpath(working));
+
+    const auto play = [&](Recorded &run) {
+        CtlSeams seams{.linkPort = run.linkPort,
+                       .pttPort = run.pttPort,
+                       .sound = run.sound,
+                       .prompts = run.prompts,
+                       .output = [&run](const QByteArray &bytes) { run.output += bytes; },
+                       .workingFolder = working};
+        return runCtl({"play", "24"}, seams);
+    };
+    Recorded lastUsed;
+    QCOMPARE(play(lastUsed), 0);
+    QCOMPARE(lastUsed.output, QByteArray("#22224\n"));
+    QCOMPARE(lastUsed.prompts.log,
+             QStringList{"info|TARVIK16|tarvik16-ctl: Relais „DB0ABC“ (zuletzt im "
+                         "Bedienfeld benutzt), Ordner " +
+                         abc});
+
+    write(working, lines({"*", "0", "7777", "0", "0", "0", "0", "0", "1", "0", "COM1"}));
+    Recorded here;
+    QCOMPARE(play(here), 0);
+    QCOMPARE(here.output, QByteArray("*77774\n"));
+    QCOMPARE(here.prompts.log,
+             QStringList{"info|TARVIK16|tarvik16-ctl: " + working +
+                         "/DTMF_CODE.INI im Arbeitsverzeichnis, kein Relais; Verlauf in " +
+                         dataFolder()});
 }
 
 // --ptt-method, --ptt-invert, --tx-delay and --tx-tail key as they say, whatever is stored.

@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using namespace tarvik;
 using tarvik::testing::RecordingPrompts;
@@ -20,6 +24,24 @@ const QDateTime kChristmasEve(QDate(2026, 12, 24), QTime(18, 0, 0));
 QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rounds each writing program makes; every round in the same second, so that the names collide.
+constexpr int kRounds = 150;
+
+// A command line long enough that a line written in pieces would show.
+QString raceLine(const QString &writer, int round) {
+    return writer + QStringLiteral(" %1 ").arg(round) + QString(4000, QLatin1Char('x'));
+}
+
+// What one of the racing programs does.
+int writeRace(const QString &writer) {
+    for (int round = 0; round < kRounds; ++round) {
+        writeHistoryFile(HistoryEntry::Read, (writer + QStringLiteral(" %1").arg(round)).toUtf8(),
+                         kChristmasEve);
+        appendCommandHistoryLine(raceLine(writer, round), kChristmasEve);
+    }
+    return 0;
 }
 
 } // namespace
@@ -34,6 +56,7 @@ class ParameterHistoryTest : public QObject {
     void commandLines_data();
     void commandLines();
     void commandsGoIntoAFileAMonth();
+    void twoProgramsWritingAtOnceBothKeepEverything();
 
   private:
     std::unique_ptr<QTemporaryDir> data_;
@@ -164,5 +187,39 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
              qPrintable(prompts.log[0]));
 }
 
-QTEST_GUILESS_MAIN(ParameterHistoryTest)
+// Two programs write the history of one repeater at the same moment, with the same time: each
+// keeps every read and every command line, whole.
+void ParameterHistoryTest::twoProgramsWritingAtOnceBothKeepEverything() {
+    QProcess first;
+    QProcess second;
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--race"), "A"});
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--race"), "B"});
+    QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    QSet<QByteArray> reads;
+    for (const QString &name : QDir(historyFolder()).entryList({"*-gelesen*.txt"}, QDir::Files))
+        reads.insert(readFile(historyFolder() + u'/' + name));
+    QCOMPARE(reads.size(), 2 * kRounds);
+    QSet<QString> lines;
+    const QByteArray commands = readFile(historyFolder() + "/befehle-2026-12.txt");
+    for (const QByteArray &line : commands.split('\n'))
+        if (!line.isEmpty())
+            lines.insert(QString::fromUtf8(line));
+    QCOMPARE(commands.count('\n'), 2 * kRounds);
+    for (int round = 0; round < kRounds; ++round)
+        for (const QString &writer : {QStringLiteral("A"), QStringLiteral("B")}) {
+            QVERIFY(reads.contains((writer + QStringLiteral(" %1").arg(round)).toUtf8()));
+            QVERIFY(lines.contains(raceLine(writer, round)));
+        }
+}
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--race") == 0)
+        return writeRace(QString::fromLatin1(argv[2]));
+    ParameterHistoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_parameter_history.moc"

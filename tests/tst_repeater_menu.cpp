@@ -93,6 +93,10 @@ class RepeaterMenuTest : public QObject {
     void removeAsksAndNeverTheLast();
     void nothingChangesWhileASequencePlays();
     void folderThatCannotBeMadeIsReportedOnceByName();
+    void switchingKeepsThePanelsValuesFirst();
+    void aValueThatCannotBeKeptIsAskedAbout();
+    void anotherProgramsChangesAreSeenAndKept();
+    void aLeftFolderIsTakenOnlyWhenTheOperatorSaysSo();
 };
 
 void RepeaterMenuTest::menuNamesTheRepeaters() {
@@ -235,6 +239,94 @@ void RepeaterMenuTest::folderThatCannotBeMadeIsReportedOnceByName() {
              qPrintable(station.panel.prompts.log[0]));
     QCOMPARE(station.menu->inUse()->name, u"DB0ABC"_s);
     QCOMPARE(station.texts()[0], u"[x] DB0ABC"_s);
+}
+
+// A typed code and a ticked PTT go into the folder of the repeater left, as "Code abspeichern"
+// would keep them; values as they were loaded write nothing.
+void RepeaterMenuTest::switchingKeepsThePanelsValuesFirst() {
+    Station station;
+    station.panel.child<QLineEdit>(u"Code1"_s)->setText(u"9876"_s);
+    station.panel.window.setPttValue(1);
+    station.action(u"DB0XYZ"_s)->trigger();
+    QCOMPARE(station.code1(), u"2222"_s);
+    const QString xyzCodes = station.list.repeaters[1].folder + u"/DTMF_CODE.INI"_s;
+    QVERIFY(QFile::remove(xyzCodes));
+
+    station.action(u"DB0ABC"_s)->trigger();
+    QCOMPARE(station.code1(), u"9876"_s);
+    QVERIFY(station.panel.window.pttTicked());
+    QVERIFY(!QFileInfo::exists(xyzCodes));
+    QCOMPARE(station.panel.prompts.log, QStringList());
+}
+
+// When the values cannot be kept the operator decides: staying keeps them in the panel.
+void RepeaterMenuTest::aValueThatCannotBeKeptIsAskedAbout() {
+    Station station;
+    QFile codes(station.data + u"/DTMF_CODE.INI"_s);
+    QVERIFY(codes.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    station.panel.child<QLineEdit>(u"Code1"_s)->setText(u"9876"_s);
+
+    station.answer = false;
+    station.action(u"DB0XYZ"_s)->trigger();
+    QCOMPARE(station.asked.size(), 1);
+    QVERIFY2(station.asked[0].startsWith(u"Die Werte des Bedienfelds lassen sich nicht "
+                                         "speichern:\n"_s),
+             qPrintable(station.asked[0]));
+    QVERIFY2(station.asked[0].endsWith(u"Trotzdem zu „DB0XYZ“ wechseln? Die Änderungen gehen "
+                                       "dann verloren. | Wechseln"_s),
+             qPrintable(station.asked[0]));
+    QCOMPARE(station.code1(), u"9876"_s);
+    QCOMPARE(station.menu->inUse()->name, u"DB0ABC"_s);
+
+    station.answer = true;
+    station.action(u"DB0XYZ"_s)->trigger();
+    QCOMPARE(station.code1(), u"2222"_s);
+    QVERIFY(codes.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// Another panel made a repeater and renamed the one in use: the menu shows both when it opens,
+// and a switch here keeps them.
+void RepeaterMenuTest::anotherProgramsChangesAreSeenAndKept() {
+    Station station;
+    RepeaterList other = withNewRepeater(station.list, u"DB0NEU"_s, station.data);
+    other = withRenamedRepeater(other, u"DB0ABC"_s, u"DB0ABC 2m"_s);
+    saveRepeaters(repeatersFile(), other);
+
+    emit station.menu->menu()->aboutToShow();
+    QCOMPARE(station.texts().mid(0, 3),
+             (QStringList{u"[x] DB0ABC 2m"_s, u"DB0XYZ"_s, u"DB0NEU"_s}));
+    QVERIFY(station.title().endsWith(u" – Relais DB0ABC 2m"_s));
+
+    station.action(u"DB0XYZ"_s)->trigger();
+    const RepeaterList kept = loadRepeaters(repeatersFile());
+    QCOMPARE(kept.repeaters, other.repeaters);
+    QCOMPARE(kept.lastUsed, u"DB0XYZ"_s);
+}
+
+// A repeater made again under the name of a removed one finds its folder with the codes and
+// history: the operator is asked before it is taken.
+void RepeaterMenuTest::aLeftFolderIsTakenOnlyWhenTheOperatorSaysSo() {
+    Station station;
+    station.action(u"DB0XYZ"_s)->trigger();
+    station.action(u"Entfernen …"_s)->trigger();
+    QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), 1);
+    const QString folder = station.list.repeaters[1].folder;
+    const QString question = u"Der Ordner %1 gibt es schon (Zugangscodes, Verlauf): übernehmen? | "
+                             "Übernehmen"_s.arg(folder);
+
+    station.answer = false;
+    station.panel.prompts.inputAnswers.enqueue(u"DB0XYZ"_s);
+    station.action(u"Neues Relais …"_s)->trigger();
+    QCOMPARE(station.asked.last(), question);
+    QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), 1);
+    QCOMPARE(station.code1(), u"1111"_s);
+
+    station.answer = true;
+    station.panel.prompts.inputAnswers.enqueue(u"DB0XYZ"_s);
+    station.action(u"Neues Relais …"_s)->trigger();
+    QCOMPARE(station.asked.last(), question);
+    QCOMPARE(loadRepeaters(repeatersFile()).find(u"DB0XYZ"_s)->folder, folder);
+    QCOMPARE(station.code1(), u"2222"_s);
 }
 
 QTEST_MAIN(RepeaterMenuTest)

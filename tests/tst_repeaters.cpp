@@ -6,6 +6,8 @@
 #include "common/repeaters.h"
 #include "platform/failure.h"
 
+#include "common/settings_file_damage.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,8 @@ class RepeatersTest : public QObject {
     void choiceAtStart();
     void keptInItsFile();
     void fileThatCannotBeWritten();
+    void damagedFile_data();
+    void damagedFile();
 };
 
 void RepeatersTest::names_data() {
@@ -199,6 +203,90 @@ void RepeatersTest::fileThatCannotBeWritten() {
         QCOMPARE(failure.number(), error::PathFileAccess);
         QVERIFY(failure.reason().contains(u"relais.conf"_s));
     }
+}
+
+// The list as an earlier version of the program wrote it.
+const QByteArray kWholeList = "[General]\n"
+                              "last=DB0XYZ\n"
+                              "\n"
+                              "[relais]\n"
+                              "1\\folder=/d/abc\n"
+                              "1\\name=DB0ABC\n"
+                              "2\\folder=/d/xyz\n"
+                              "2\\name=DB0XYZ\n"
+                              "size=2\n";
+
+QByteArray withLine(int number, const QByteArray &line) {
+    QList<QByteArray> lines = kWholeList.split('\n');
+    lines[number - 1] = line;
+    return lines.join('\n');
+}
+
+void RepeatersTest::damagedFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("damagedLine"); // 0: none
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("last");
+
+    const QStringList both{u"DB0ABC"_s, u"DB0XYZ"_s};
+    QTest::newRow("whole") << kWholeList << 0 << both << u"DB0XYZ"_s;
+    QTest::newRow("with CR LF and a comment")
+        << QByteArray(kWholeList).replace("\n", "\r\n").prepend("; von Hand\r\n") << 0 << both
+        << u"DB0XYZ"_s;
+    QTest::newRow("names with quotes, commas and umlauts, as written")
+        << withLine(6, "1\\name=\"Relais, \\\"H\xc3\xb6he\\\" = 1; [a]\"") << 0
+        << QStringList{u"Relais, \"Höhe\" = 1; [a]"_s, u"DB0XYZ"_s} << u"DB0XYZ"_s;
+    // The reader would take every line behind an open quote into this one value.
+    QTest::newRow("stray quote in a name")
+        << withLine(6, "1\\name=\"DB0ABC") << 6 << QStringList{u"DB0XYZ"_s} << u"DB0XYZ"_s;
+    QTest::newRow("stray quote in the first line of values")
+        << withLine(2, "last=\"DB0XYZ") << 2 << both << QString();
+    QTest::newRow("escape at the end of a line")
+        << withLine(5, "1\\folder=/d/abc\\") << 5 << QStringList{u"DB0XYZ"_s} << u"DB0XYZ"_s;
+    QTest::newRow("cut short inside a line, the count lost")
+        << kWholeList.left(kWholeList.indexOf("2\\name") + 4) << 8 << QStringList{u"DB0ABC"_s}
+        << u"DB0XYZ"_s;
+    QTest::newRow("bytes that are no text")
+        << withLine(7, QByteArray("2\\folder=/d/\x00\x01\xff", 15)) << 7 << QStringList{u"DB0ABC"_s}
+        << u"DB0XYZ"_s;
+    QTest::newRow("Latin-1, not UTF-8")
+        << withLine(8, "2\\name=H\xf6he") << 8 << QStringList{u"DB0ABC"_s} << u"DB0XYZ"_s;
+    QTest::newRow("section not closed")
+        << withLine(4, "[relais") << 4 << QStringList{} << u"DB0XYZ"_s;
+    QTest::newRow("line without a value") << withLine(3, "DB0QQQ") << 3 << both << u"DB0XYZ"_s;
+}
+
+// A damaged line is found and passed over, the entries that can be read are used, the file is
+// left as it is; the rewrite after a change keeps those entries and the old file beside it.
+void RepeatersTest::damagedFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, damagedLine);
+    QFETCH(QStringList, names);
+    QFETCH(QString, last);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"relais.conf"_s);
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+
+    const StoredRepeaters stored = readRepeaters(file);
+    QCOMPARE(stored.damagedLine.value_or(0), damagedLine);
+    QStringList read;
+    for (const Repeater &repeater : stored.list.repeaters)
+        read.append(repeater.name);
+    QCOMPARE(read, names);
+    QCOMPARE(stored.list.lastUsed, last);
+
+    const RepeaterList changed = changeRepeaters(
+        file, [](const RepeaterList &now) { return withNewRepeater(now, u"DL0NEU"_s, kData); });
+    QCOMPARE(readRepeaters(file).damagedLine, std::nullopt);
+    QCOMPARE(loadRepeaters(file), changed);
+    QCOMPARE(changed.repeaters.size(), names.size() + 1);
+    QFile backup(backupFile(file));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), content);
 }
 
 QTEST_GUILESS_MAIN(RepeatersTest)

@@ -2,7 +2,10 @@
 // or by an older program gives the defaults, never a setting outside its range.
 
 #include "common/com_ports.h"
+#include "common/configuration_damage.h"
+#include "common/settings_file_damage.h"
 #include "common/station_settings.h"
+#include "platform/testing/recording_prompts.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -19,6 +22,7 @@ class StationSettingsTest : public QObject {
     void aDamagedValueGivesItsDefault_data();
     void aDamagedValueGivesItsDefault();
     void keyingNamesGoBothWays();
+    void aDamagedFileStaysUntilASettingChanges();
 };
 
 void StationSettingsTest::init() {
@@ -99,6 +103,41 @@ void StationSettingsTest::keyingNamesGoBothWays() {
     StationSettings::Keying unchanged = StationSettings::Keying::Dtr;
     QVERIFY(!keyingFromName(QStringLiteral("RTS"), unchanged));
     QCOMPARE(unchanged, StationSettings::Keying::Dtr);
+}
+
+// A stray quote would take the lines behind it into its value: it is reported once, with the
+// file and the line; the file stays as it is until a setting is written, which keeps it as
+// tarvik16.conf.bak and keeps the lines that can be read.
+void StationSettingsTest::aDamagedFileStaysUntilASettingChanges() {
+    const QByteArray damaged = "[ports]\nCOM1=/dev/ttyUSB0\n\n[station]\ncatPort=\"127.0.0.1:4532\n"
+                               "txDelayMs=300\n";
+    const auto write = [](const QByteArray &bytes) {
+        QFile file(configurationFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    write(damaged);
+    tarvik::testing::RecordingPrompts prompts;
+    reportConfigurationDamage(prompts);
+    loadStationSettings();
+    reportConfigurationDamage(prompts);
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY2(prompts.log[0].contains(configurationFile() + QStringLiteral(", Zeile 5 ")),
+             qPrintable(prompts.log[0]));
+    QCOMPARE(read(configurationFile()), damaged);
+
+    storeComDevice(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(read(backupFile(configurationFile())), damaged);
+    QCOMPARE(damagedLineOf(configurationFile()), std::nullopt);
+    QCOMPARE(storedComDevice(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(storedComDevice(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(loadStationSettings().txDelayMs, 300);
+    storeComDevice(QStringLiteral("COM1"), {});
+    storeComDevice(QStringLiteral("COM2"), {});
 }
 
 QTEST_GUILESS_MAIN(StationSettingsTest)

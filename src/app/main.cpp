@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "common/com_ports.h"
+#include "common/configuration_damage.h"
 #include "common/data_folder.h"
 #include "common/help_key.h"
 #include "common/repeater_choice.h"
@@ -48,10 +49,13 @@ int main(int argc, char *argv[]) {
 
     // A repeater the operator has not made is refused before any window opens.
     tarvik::RepeaterChoice repeaters;
-    const tarvik::RepeaterList stored = tarvik::loadRepeaters(tarvik::repeatersFile());
+    const tarvik::StoredRepeaters stored = tarvik::readRepeaters(tarvik::repeatersFile());
+    const auto startChoice = [&](const tarvik::RepeaterList &list) {
+        return tarvik::repeaterForStart(list, options.repeater, options.dataFolder,
+                                        tarvik::dataFolder());
+    };
     try {
-        repeaters = tarvik::repeaterForStart(stored, options.repeater, options.dataFolder,
-                                             tarvik::dataFolder());
+        repeaters = startChoice(stored.list);
     } catch (const tarvik::RepeaterRefusal &refusal) {
         std::fprintf(stderr, "tarvik16: %s\n", refusal.message().toLocal8Bit().constData());
         return 2;
@@ -65,8 +69,13 @@ int main(int argc, char *argv[]) {
                      missing.toLocal8Bit().constData());
 
     tarvik::QtPrompts prompts;
-    if (repeaters.list != stored)
-        tarvik::keepRepeaters(prompts, repeaters.list);
+    tarvik::reportConfigurationDamage(prompts);
+    // A damaged list stays as it is until the operator changes it in the menu.
+    if (stored.damagedLine)
+        tarvik::reportRepeatersDamage(prompts, *stored.damagedLine);
+    else if (repeaters.list != stored.list)
+        tarvik::changeKeptRepeaters(
+            prompts, [&](const tarvik::RepeaterList &now) { return startChoice(now).list; });
     if (repeaters.repeater)
         tarvik::setRepeaterFolder(repeaters.repeater->folder);
     tarvik::pruneHistory(QDateTime::currentDateTime());

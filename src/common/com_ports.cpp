@@ -1,5 +1,6 @@
 #include "common/com_ports.h"
 
+#include "common/configuration_damage.h"
 #include "platform/failure.h"
 
 #include <QRegularExpression>
@@ -77,6 +78,7 @@ QString comVariable(const QString &portName) {
 
 void storeComDevice(const QString &portName, const QString &path) {
     portNumber(portName);
+    prepareConfigurationWrite();
     QSettings settings = configuration();
     if (path.trimmed().isEmpty())
         settings.remove(settingsKey(portName));

@@ -1,13 +1,18 @@
 #include "common/repeaters.h"
 
+#include "common/settings_file_damage.h"
 #include "common/text_files.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -113,49 +118,139 @@ QString repeatersFile() {
            u"/tarvik16/relais.conf"_s;
 }
 
-RepeaterList loadRepeaters(const QString &file) {
-    RepeaterList list;
-    QSettings settings(file, QSettings::IniFormat);
-    const int count = settings.beginReadArray(u"relais"_s);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        const Repeater repeater{settings.value(u"name"_s).toString(),
-                                settings.value(u"folder"_s).toString()};
-        if (!repeater.name.isEmpty() && !repeater.folder.isEmpty() && !list.find(repeater.name))
-            list.repeaters.append(repeater);
+StoredRepeaters readRepeaters(const QString &file) {
+    StoredRepeaters stored;
+    if (!QFileInfo(file).isFile())
+        return stored;
+    QByteArray content;
+    try {
+        content = readWholeFile(file);
+    } catch (const Failure &) {
+        // Unreadable as a whole: nothing of it can be used, and it is never rewritten unasked.
+        stored.damagedLine = 1;
+        return stored;
     }
-    settings.endArray();
-    list.lastUsed = settings.value(u"last"_s).toString();
-    return list;
+    stored.damagedLine = firstDamagedLine(content);
+    // The readable lines go through a copy of their own: the settings reader would take a
+    // damaged line's open quote across every line behind it.
+    QTemporaryFile readable;
+    if (!readable.open() || readable.write(readableLines(content)) < 0 || !readable.flush())
+        return stored;
+    QSettings settings(readable.fileName(), QSettings::IniFormat);
+    settings.beginGroup(u"relais"_s);
+    // The entries by their numbers, not by the count behind them, which a file cut short lacks.
+    QList<int> numbers;
+    for (const QString &group : settings.childGroups())
+        if (const int number = group.toInt(); number > 0)
+            numbers.append(number);
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : std::as_const(numbers)) {
+        const QString entry = QString::number(number) + u'/';
+        const Repeater repeater{settings.value(entry + u"name"_s).toString(),
+                                settings.value(entry + u"folder"_s).toString()};
+        if (!repeater.name.isEmpty() && !repeater.folder.isEmpty() &&
+            !stored.list.find(repeater.name))
+            stored.list.repeaters.append(repeater);
+    }
+    settings.endGroup();
+    stored.list.lastUsed = settings.value(u"last"_s).toString();
+    return stored;
+}
+
+RepeaterList loadRepeaters(const QString &file) {
+    return readRepeaters(file).list;
 }
 
 void saveRepeaters(const QString &file, const RepeaterList &list) {
-    QSettings settings(file, QSettings::IniFormat);
-    settings.clear();
-    settings.beginWriteArray(u"relais"_s, int(list.repeaters.size()));
-    for (int i = 0; i < list.repeaters.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(u"name"_s, list.repeaters[i].name);
-        settings.setValue(u"folder"_s, list.repeaters[i].folder);
+    const auto failure = [&file] {
+        return Failure(error::PathFileAccess,
+                       u"%1: die Liste der Relais lässt sich nicht schreiben"_s.arg(
+                           QDir::toNativeSeparators(file)));
+    };
+    QTemporaryFile written;
+    if (!written.open())
+        throw failure();
+    written.close();
+    {
+        QSettings settings(written.fileName(), QSettings::IniFormat);
+        settings.beginWriteArray(u"relais"_s, int(list.repeaters.size()));
+        for (int i = 0; i < list.repeaters.size(); ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue(u"name"_s, list.repeaters[i].name);
+            settings.setValue(u"folder"_s, list.repeaters[i].folder);
+        }
+        settings.endArray();
+        settings.setValue(u"last"_s, list.lastUsed);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw failure();
     }
-    settings.endArray();
-    settings.setValue(u"last"_s, list.lastUsed);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    try {
+        makeFolder(QFileInfo(file).absolutePath());
+        prepareRewrite(file);
+        replaceFile(file, readWholeFile(written.fileName()));
+    } catch (const Failure &) {
+        throw failure();
+    }
+}
+
+RepeaterList changeRepeaters(const QString &file, const RepeaterChange &change, int lockWaitMs) {
+    try {
+        makeFolder(QFileInfo(file).absolutePath());
+    } catch (const Failure &) {
         throw Failure(error::PathFileAccess,
                       u"%1: die Liste der Relais lässt sich nicht schreiben"_s.arg(
                           QDir::toNativeSeparators(file)));
+    }
+    QLockFile lock(file + u".lock"_s);
+    if (!lock.tryLock(lockWaitMs))
+        throw Failure(
+            error::PathFileAccess,
+            u"%1: die Liste der Relais ist gesperrt, ein anderes Programm ändert sie "
+            "gerade (%2). Bitte noch einmal versuchen."_s.arg(
+                QDir::toNativeSeparators(file), QDir::toNativeSeparators(file + u".lock"_s)));
+    const RepeaterList changed = change(loadRepeaters(file));
+    saveRepeaters(file, changed);
+    return changed;
 }
 
-bool keepRepeaters(Prompts &prompts, const RepeaterList &list) {
+std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const RepeaterChange &change) {
     try {
-        saveRepeaters(repeatersFile(), list);
-        return true;
+        return changeRepeaters(repeatersFile(), change);
+    } catch (const RepeaterRefusal &refusal) {
+        prompts.critical(refusal.message());
     } catch (const Failure &failure) {
         prompts.critical(
             u"Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(failure.reason()));
-        return false;
     }
+    return std::nullopt;
+}
+
+RepeaterList currentRepeaters(Prompts &prompts) {
+    const StoredRepeaters stored = readRepeaters(repeatersFile());
+    if (stored.damagedLine)
+        reportRepeatersDamage(prompts, *stored.damagedLine);
+    return stored.list;
+}
+
+void reportRepeatersDamage(Prompts &prompts, int line) {
+    reportDamageOnce(prompts, repeatersFile(), line, u"Die Liste der Relais"_s,
+                     u"die Liste ändern"_s);
+}
+
+bool leftFolder(const QString &folder) {
+    return !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot) &&
+           QFileInfo(folder).isDir();
+}
+
+QString leftFolderText(const QString &folder) {
+    return u"Der Ordner %1 gibt es schon (Zugangscodes, Verlauf)"_s.arg(
+        QDir::toNativeSeparators(folder));
+}
+
+QString leftFolderQuestion(const QString &folder) {
+    return leftFolderText(folder) + u": übernehmen?"_s;
 }
 
 bool usableRepeaterFolder(Prompts &prompts, const Repeater &repeater) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -70,15 +71,51 @@ RepeaterList withoutRepeater(RepeaterList list, const QString &name);
 // $XDG_CONFIG_HOME/tarvik16/relais.conf
 QString repeatersFile();
 
-// The list kept in the file; an empty one when there is none. Entries without a name or a
-// folder are passed over.
+// The list kept in the file; an empty one when there is none. A damaged line is passed over
+// with what it holds (`damagedLine`: the first one); entries without a name or a folder are
+// passed over too.
+struct StoredRepeaters {
+    RepeaterList list;
+    std::optional<int> damagedLine;
+};
+StoredRepeaters readRepeaters(const QString &file);
 RepeaterList loadRepeaters(const QString &file);
 
-// Keeps the list in the file; throws Failure(PathFileAccess) when it cannot be written.
+// Keeps the list in the file, the file as it was as relais.conf.bak beside it; throws
+// Failure(PathFileAccess) when it cannot be written.
 void saveRepeaters(const QString &file, const RepeaterList &list);
 
-// Keeps the list in the operator's file; a failure is reported once. True when it was kept.
-bool keepRepeaters(Prompts &prompts, const RepeaterList &list);
+// A change of the list, made from the list as it is in the file now; throws RepeaterRefusal
+// for a change the program does not make.
+using RepeaterChange = std::function<RepeaterList(const RepeaterList &)>;
+
+// How long a change waits for another program's change of the list to end.
+inline constexpr int kRepeatersLockWaitMs = 5000;
+
+// Changes the list in the file under a lock beside it (relais.conf.lock), so that programs
+// changing it at once each change the list the other left: reads it afresh, makes the change
+// and keeps the result, which it returns. Throws RepeaterRefusal from the change, and
+// Failure(PathFileAccess) when the lock is not had within kRepeatersLockWaitMs or the list
+// cannot be written.
+RepeaterList changeRepeaters(const QString &file, const RepeaterChange &change,
+                             int lockWaitMs = kRepeatersLockWaitMs);
+
+// changeRepeaters on the operator's file; a refusal or failure is reported and gives nothing.
+std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const RepeaterChange &change);
+
+// The operator's list as it is now; a damaged line is reported once.
+RepeaterList currentRepeaters(Prompts &prompts);
+
+// Says once that the operator's list has a damaged line and stays as it is.
+void reportRepeatersDamage(Prompts &prompts, int line);
+
+// A folder that holds files already, left by a repeater removed from the list: a new repeater
+// of that name would find its access codes and history there.
+bool leftFolder(const QString &folder);
+// "Der Ordner <folder> gibt es schon (Zugangscodes, Verlauf)", and the question with
+// ": übernehmen?" behind it.
+QString leftFolderText(const QString &folder);
+QString leftFolderQuestion(const QString &folder);
 
 // Makes the repeater's folder when it is missing and checks that it takes files; when it does
 // not, says so once, by the repeater's name, and gives false.

@@ -1,5 +1,6 @@
 #include "common/station_settings.h"
 
+#include "common/configuration_damage.h"
 #include "platform/failure.h"
 
 #include <QSettings>
@@ -88,6 +89,7 @@ StationSettings loadStationSettings() {
 }
 
 void storeStationSettings(const StationSettings &station) {
+    prepareConfigurationWrite();
     QSettings settings = configuration();
     settings.setValue(QStringLiteral("station/sound"), station.soundOutput);
     settings.setValue(QStringLiteral("station/soundDescription"), station.soundOutputDescription);

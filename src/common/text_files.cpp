@@ -132,4 +132,19 @@ void replaceFile(const QString &path, const QByteArray &bytes) {
     }
 }
 
+bool writeNewFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return false;
+        throw fileFailure(path, file.errorString(), true);
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const Failure failure = writeFailure(path, file.errorString(), bytes.size());
+        file.remove();
+        throw failure;
+    }
+    return true;
+}
+
 } // namespace tarvik

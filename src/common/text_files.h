@@ -27,4 +27,9 @@ QByteArray readWholeFile(const QString &path);
 // full, 57 when it did not take the bytes for another reason.
 void replaceFile(const QString &path, const QByteArray &bytes);
 
+// Makes a new file holding `bytes`, never replacing one: false, with nothing changed, when a
+// file of that name exists, even one another process made a moment before. A write that fails
+// takes the partial file away again. Throws Failure like replaceFile.
+bool writeNewFile(const QString &path, const QByteArray &bytes);
+
 } // namespace tarvik

@@ -28,6 +28,8 @@ Command commandOf(const QString &name) {
         return Command::Devices;
     if (name == "codes"_L1)
         return Command::Codes;
+    if (name == "relais"_L1)
+        return Command::Relais;
     return Command::None;
 }
 
@@ -36,6 +38,7 @@ QSet<QString> optionsOf(Command command) {
     case Command::None:
     case Command::Devices:
     case Command::Codes:
+    case Command::Relais:
         return {};
     case Command::Version:
     case Command::Read:
@@ -58,6 +61,35 @@ bool isCommandCode(const QString &code) {
         if (command.code == code)
             return true;
     return false;
+}
+
+// How many names an action of relais takes; -1 for no action of relais.
+qsizetype relaisNames(const QString &action) {
+    if (action == "list"_L1)
+        return 0;
+    if (action == "new"_L1 || action == "remove"_L1 || action == "use"_L1)
+        return 1;
+    if (action == "rename"_L1)
+        return 2;
+    return -1;
+}
+
+void checkRelaisOperands(const QStringList &operands) {
+    const QString action = operands.value(0);
+    const qsizetype names = relaisNames(action);
+    if (names < 0)
+        throw UsageError(
+            action.isEmpty()
+                ? u"relais erwartet list, new, rename, remove oder use"_s
+                : u"relais kennt list, new, rename, remove und use, nicht %1"_s.arg(action),
+            Command::Relais);
+    if (operands.size() - 1 == names)
+        return;
+    if (names == 0)
+        throw UsageError(u"relais list erwartet keinen Namen"_s, Command::Relais);
+    if (names == 1)
+        throw UsageError(u"relais %1 erwartet genau einen NAMEN"_s.arg(action), Command::Relais);
+    throw UsageError(u"relais rename erwartet ALT und NEU"_s, Command::Relais);
 }
 
 void checkOperands(const CtlArguments &arguments) {
@@ -95,6 +127,9 @@ void checkOperands(const CtlArguments &arguments) {
     case Command::Diff:
         if (count < 1 || count > 2)
             throw UsageError(u"diff erwartet DATEI oder DATEI1 DATEI2"_s, arguments.command);
+        break;
+    case Command::Relais:
+        checkRelaisOperands(arguments.operands);
         break;
     case Command::Play:
         if (count == 0)
@@ -281,9 +316,9 @@ QString ctlHelp(Command command) {
     case Command::Play:
         return u"Aufruf: tarvik16-ctl play [Optionen] CODE...\n"
                "Spielt Befehle wie die Tasten des Bedienfelds: Startzeichen, Zugangscode der\n"
-               "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI im\n"
-               "Arbeitsverzeichnis (sonst den Vorgaben des Bedienfelds). CODE ist der\n"
-               "Befehlscode einer Taste, z. B. 15 oder 3*; tarvik16-ctl codes zeigt alle.\n"
+               "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI des\n"
+               "Relais (wie es tarvik16-ctl --help beschreibt). CODE ist der Befehlscode einer\n"
+               "Taste, z. B. 15 oder 3*; tarvik16-ctl codes zeigt alle.\n"
                "Tonausgabe, Tastung, Verzögerungen und Pegel kommen aus den Einstellungen\n"
                "\"Sender und Ton\"; jede der folgenden Optionen gilt statt ihrer nur für\n"
                "diesen Aufruf.\n"
@@ -304,6 +339,20 @@ QString ctlHelp(Command command) {
                "  --tx-tail MS           getastet nach der letzten Pause, 0 bis 1000 ms\n"
                "  --level DBFS           Pegel jedes der beiden Töne, -60 bis 0 dBFS\n"
                "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"_s;
+    case Command::Relais:
+        return u"Aufruf: tarvik16-ctl relais list\n"
+               "       tarvik16-ctl relais new NAME\n"
+               "       tarvik16-ctl relais rename ALT NEU\n"
+               "       tarvik16-ctl relais remove NAME\n"
+               "       tarvik16-ctl relais use NAME\n"
+               "Verwaltet die Relais wie das Menü „Relais“ des Bedienfelds, ohne Fenster.\n"
+               "  list     je Zeile ein Relais: * (das, mit dem das Bedienfeld startet) oder ein\n"
+               "           Leerzeichen, Name und Ordner, durch Tabulatoren getrennt\n"
+               "  new      ein neues Relais mit eigenem Ordner anlegen\n"
+               "  rename   ein Relais umbenennen; sein Ordner bleibt\n"
+               "  remove   ein Relais aus der Liste entfernen (nie das letzte); sein Ordner\n"
+               "           mit den Dateien und dem Verlauf bleibt\n"
+               "  use      das Relais, mit dem das Bedienfeld startet\n"_s;
     case Command::Devices:
         return u"Aufruf: tarvik16-ctl devices\n"
                "Zeigt die Geräte, die jetzt angeschlossen sind, je Zeile eines: Art (sound:\n"
@@ -327,8 +376,12 @@ QString ctlHelp(Command command) {
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
            "  devices            Tonausgaben, serielle Schnittstellen und HID-Geräte zeigen\n"
            "  codes              Tasten des Bedienfelds mit Befehlscode zeigen\n"
+           "  relais list|new|rename|remove|use  die Relais verwalten\n"
            "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
-           "play sein DTMF_CODE.INI, bei codes sein Button.txt).\n"
+           "play sein DTMF_CODE.INI, bei codes sein Button.txt). Ohne --relais gilt ein\n"
+           "DTMF_CODE.INI im Arbeitsverzeichnis, sonst das Relais, das das Bedienfeld\n"
+           "zuletzt benutzt hat; sind Relais angelegt, steht auf der Standardfehlerausgabe,\n"
+           "welches.\n"
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
            "Rückgabewerte: 0 Erfolg, 1 anderer Fehler (diff: verschieden), 2 falscher Aufruf,\n"
            "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"

@@ -12,7 +12,7 @@ namespace tarvik {
 
 // What tarvik16-ctl was asked to do: a command, then its options and operands in any order.
 struct CtlArguments {
-    enum class Command { None, Version, Read, Send, Diff, Play, Devices, Codes };
+    enum class Command { None, Version, Read, Send, Diff, Play, Devices, Codes, Relais };
     Command command = Command::None;
     QString repeater; // --relais NAME before the command; empty when not given
     bool help = false;
@@ -24,7 +24,7 @@ struct CtlArguments {
     std::optional<bool> highspeed;
     std::optional<int> pause; // 1 to 10
     StationOverrides station; // play: sound output, keying, delays, level
-    QStringList operands;     // FILE, FILE1 FILE2, or the command codes
+    QStringList operands;     // FILE, FILE1 FILE2, the command codes, or relais ACTION NAME...
 };
 
 // A command line that asks for something the program does not do; the message says what.

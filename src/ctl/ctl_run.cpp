@@ -1,14 +1,15 @@
 #include "ctl/ctl_run.h"
 
-#include "common/repeater_choice.h"
-#include "common/repeater_in_use.h"
+#include "common/configuration_damage.h"
 #include "ctl/codes_command.h"
+#include "ctl/ctl_repeater.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/devices_command.h"
 #include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
 #include "ctl/play_command.h"
+#include "ctl/relais_command.h"
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 
@@ -35,6 +36,8 @@ QString commandName(CtlArguments::Command command) {
         return u"devices "_s;
     case CtlArguments::Command::Codes:
         return u"codes "_s;
+    case CtlArguments::Command::Relais:
+        return u"relais "_s;
     }
     return {};
 }
@@ -54,17 +57,11 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         seams.output(ctlHelp(parsed.command).toLocal8Bit());
         return exit_status::Success;
     }
-    if (!parsed.repeater.isEmpty()) {
-        try {
-            const Repeater repeater =
-                requestedRepeater(loadRepeaters(repeatersFile()), parsed.repeater);
-            setRepeaterFolder(repeater.folder);
-            seams.workingFolder = repeater.folder;
-        } catch (const RepeaterRefusal &refusal) {
-            seams.prompts.critical(u"tarvik16-ctl: %1"_s.arg(refusal.message()));
-            return exit_status::Usage;
-        }
-    }
+    reportConfigurationDamage(seams.prompts);
+    if (parsed.command == CtlArguments::Command::Relais)
+        return runRelais(parsed, seams);
+    if (const int status = findCtlRepeater(parsed, seams))
+        return status;
     pruneHistory(QDateTime::currentDateTime());
     switch (parsed.command) {
     case CtlArguments::Command::None:
@@ -83,6 +80,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runDevices(seams);
     case CtlArguments::Command::Codes:
         return runCodes(seams);
+    case CtlArguments::Command::Relais:
+        break;
     }
     return exit_status::Usage;
 }

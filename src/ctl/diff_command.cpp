@@ -5,12 +5,15 @@
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
+#include "parameters/file_parameter_set.h"
 #include "parameters/operation_messages.h"
 #include "parameters/parameter_comparison.h"
-#include "parameters/file_parameter_set.h"
 #include "parameters/parameter_file.h"
 #include "parameters/reply_cut.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +29,17 @@ int controllerTexts(const CtlArguments &arguments, CtlSeams &seams, ParameterTex
     return exit_status::Success;
 }
 
+// A file without a single parameter in it is no parameter file: comparing it would call any
+// two such files equal.
 int fileTexts(CtlSeams &seams, const QString &path, ParameterTexts &texts) {
     ErrorTrap load(seams.prompts, module_text::FileLoad);
-    return load.step([&] { texts = fileParameterSet(readWholeFile(path)).texts; })
+    return load.step([&] {
+        texts = fileParameterSet(readWholeFile(path)).texts;
+        if (texts.isEmpty())
+            throw Failure(error::InputPastEnd,
+                          u"%1: keine Parameterdatei (kein Parameter darin)"_s.arg(
+                              QDir::toNativeSeparators(path)));
+    })
                ? exit_status::Success
                : exit_status::File;
 }

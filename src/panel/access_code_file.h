@@ -21,6 +21,7 @@ struct AccessCodeSettings {
     int pause = 1;     // 1 to 10
     int ptt = 0;       // 0 not ticked, 1 ticked, 2 greyed
     QString port;
+    bool operator==(const AccessCodeSettings &) const = default;
 };
 
 // The start-up values as gathered from the file or the fallbacks, before the controls take

@@ -7,7 +7,10 @@
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "parameters/parameter_history.h"
+#include "platform/failure.h"
 #include "platform/prompts.h"
+
+#include <QDir>
 
 #include <QActionGroup>
 #include <QMenu>
@@ -41,8 +44,8 @@ void restoreOutputCaptions(PanelWindow &panel) {
 RepeaterMenu::RepeaterMenu(PanelWindow &panel, Prompts &prompts, RepeaterList list,
                            std::optional<Repeater> inUse, QString dataFolder)
     : QObject(&panel), panel_(panel), prompts_(prompts), list_(std::move(list)),
-      inUse_(std::move(inUse)), dataFolder_(std::move(dataFolder)),
-      menu_(new QMenu(u"&Relais"_s, panel.menuBar())),
+      inUse_(std::move(inUse)), loaded_(panel.accessCodeSettings()),
+      dataFolder_(std::move(dataFolder)), menu_(new QMenu(u"&Relais"_s, panel.menuBar())),
       confirm_([&panel](const QString &question, const QString &yes) {
           return askWithBox(&panel, question, yes);
       }) {
@@ -50,6 +53,10 @@ RepeaterMenu::RepeaterMenu(PanelWindow &panel, Prompts &prompts, RepeaterList li
     QMenuBar *bar = panel.menuBar();
     QMenu *help = bar->findChild<QMenu *>(u"menuHilfe"_s);
     bar->insertMenu(help ? help->menuAction() : nullptr, menu_);
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        refresh();
+        rebuild();
+    });
     rebuild();
 }
 
@@ -84,11 +91,40 @@ void RepeaterMenu::rebuild() {
     connect(remove, &QAction::triggered, this, &RepeaterMenu::removeInUse);
 }
 
-bool RepeaterMenu::keep(const RepeaterList &list) {
-    if (!keepRepeaters(prompts_, list))
-        return false;
-    list_ = list;
-    return true;
+// The list as another program may have left it; the repeater in use keeps its folder, and
+// takes the name another program gave it.
+void RepeaterMenu::refresh() {
+    list_ = currentRepeaters(prompts_);
+    if (!inUse_)
+        return;
+    for (const Repeater &repeater : std::as_const(list_.repeaters))
+        if (QDir::cleanPath(repeater.folder) == QDir::cleanPath(inUse_->folder) &&
+            repeater.name != inUse_->name) {
+            inUse_->name = repeater.name;
+            panel_.setRepeaterName(repeater.name);
+        }
+}
+
+bool RepeaterMenu::change(const RepeaterChange &change) {
+    const std::optional<RepeaterList> changed = changeKeptRepeaters(prompts_, change);
+    if (changed)
+        list_ = *changed;
+    return changed.has_value();
+}
+
+bool RepeaterMenu::panelValuesKept(const QString &next) {
+    const AccessCodeSettings values = panel_.accessCodeSettings();
+    if (values == loaded_)
+        return true;
+    try {
+        writeAccessCodeFile(panel_.filesFolder(), values);
+        return true;
+    } catch (const Failure &failure) {
+        return confirm_(u"Die Werte des Bedienfelds lassen sich nicht speichern:\n%1\n"
+                        "Trotzdem zu „%2“ wechseln? Die Änderungen gehen dann verloren."_s.arg(
+                            failure.reason(), next),
+                        u"Wechseln"_s);
+    }
 }
 
 void RepeaterMenu::takeIntoUse(const Repeater &repeater) {
@@ -99,19 +135,29 @@ void RepeaterMenu::takeIntoUse(const Repeater &repeater) {
     panel_.setRepeaterName(repeater.name);
     restoreOutputCaptions(panel_);
     loadPanel(panel_, prompts_);
+    loaded_ = panel_.accessCodeSettings();
 }
 
 void RepeaterMenu::switchTo(const QString &name) {
-    const Repeater *repeater = list_.find(name);
-    if (idle() && repeater && !(inUse_ && inUse_->name == repeater->name) &&
-        usableRepeaterFolder(prompts_, *repeater)) {
-        RepeaterList list = list_;
-        list.lastUsed = repeater->name;
-        const Repeater chosen = *repeater;
-        // A list that cannot be kept was reported; the switch itself still helps the operator.
-        if (!keep(list))
-            list_ = list;
-        takeIntoUse(chosen);
+    if (idle()) {
+        refresh();
+        const Repeater *repeater = list_.find(name);
+        if (repeater && !(inUse_ && inUse_->name == repeater->name) &&
+            panelValuesKept(repeater->name) && usableRepeaterFolder(prompts_, *repeater)) {
+            const Repeater chosen = *repeater;
+            const bool kept = change([&chosen](RepeaterList now) {
+                if (!now.find(chosen.name))
+                    throw RepeaterRefusal(
+                        u"Ein Relais namens „%1“ gibt es nicht mehr."_s.arg(chosen.name));
+                now.lastUsed = chosen.name;
+                return now;
+            });
+            // A list that cannot be kept was reported; the switch itself still helps the
+            // operator.
+            if (!kept)
+                list_.lastUsed = chosen.name;
+            takeIntoUse(chosen);
+        }
     }
     rebuild();
 }
@@ -124,15 +170,28 @@ void RepeaterMenu::addNew() {
             .trimmed();
     if (name.isEmpty())
         return;
+    refresh();
     try {
-        RepeaterList list =
+        const RepeaterList planned =
             withNewRepeater(withFirstRepeater(list_, dataFolder_), name, dataFolder_);
-        const Repeater made = list.repeaters.last();
-        if (!usableRepeaterFolder(prompts_, made))
+        const Repeater made = planned.repeaters.last();
+        if (leftFolder(made.folder) &&
+            !confirm_(leftFolderQuestion(made.folder), u"Übernehmen"_s)) {
+            rebuild();
             return;
-        list.lastUsed = made.name;
-        if (keep(list))
-            takeIntoUse(made);
+        }
+        if (!usableRepeaterFolder(prompts_, made)) {
+            rebuild();
+            return;
+        }
+        const bool kept = change([&](const RepeaterList &now) {
+            RepeaterList changed =
+                withNewRepeater(withFirstRepeater(now, dataFolder_), name, dataFolder_);
+            changed.lastUsed = changed.repeaters.last().name;
+            return changed;
+        });
+        if (kept)
+            takeIntoUse(*list_.find(name));
     } catch (const RepeaterRefusal &refusal) {
         prompts_.critical(refusal.message());
     }
@@ -148,13 +207,11 @@ void RepeaterMenu::renameInUse() {
             .trimmed();
     if (name.isEmpty() || name == inUse_->name)
         return;
-    try {
-        if (keep(withRenamedRepeater(list_, inUse_->name, name))) {
-            inUse_->name = name;
-            panel_.setRepeaterName(name);
-        }
-    } catch (const RepeaterRefusal &refusal) {
-        prompts_.critical(refusal.message());
+    refresh();
+    const QString oldName = inUse_->name;
+    if (change([&](const RepeaterList &now) { return withRenamedRepeater(now, oldName, name); })) {
+        inUse_->name = name;
+        panel_.setRepeaterName(name);
     }
     rebuild();
 }
@@ -162,16 +219,24 @@ void RepeaterMenu::renameInUse() {
 void RepeaterMenu::removeInUse() {
     if (!inUse_ || !idle())
         return;
+    refresh();
     try {
+        const QString name = inUse_->name;
         // The last one is refused before anything is asked.
-        RepeaterList rest = withoutRepeater(list_, inUse_->name);
+        withoutRepeater(list_, name);
         if (!confirm_(u"Das Relais „%1“ aus der Liste entfernen? Sein Ordner %2 mit den Dateien "
-                      "und dem Verlauf bleibt erhalten."_s.arg(inUse_->name, inUse_->folder),
-                      u"Entfernen"_s))
+                      "und dem Verlauf bleibt erhalten."_s.arg(name, inUse_->folder),
+                      u"Entfernen"_s)) {
+            rebuild();
             return;
-        rest.lastUsed = rest.repeaters.first().name;
-        if (keep(rest))
-            takeIntoUse(rest.repeaters.first());
+        }
+        const bool kept = change([&name](const RepeaterList &now) {
+            RepeaterList rest = withoutRepeater(now, name);
+            rest.lastUsed = rest.repeaters.first().name;
+            return rest;
+        });
+        if (kept)
+            takeIntoUse(list_.repeaters.first());
     } catch (const RepeaterRefusal &refusal) {
         prompts_.critical(refusal.message());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/repeaters.h"
+#include "panel/access_code_file.h"
 
 #include <QObject>
 
@@ -18,14 +19,19 @@ class Prompts;
 // The panel's "Relais" menu (object name menuRelais): the operator's repeaters by name, the
 // one in use checked, then "Neues Relais …", "Umbenennen …" and "Entfernen …" (these two for
 // the repeater in use). Choosing a repeater loads the panel from its folder as a start does,
-// with the same fallbacks and reports, and the history follows it; the title names it. Every
-// change of the list is kept at once; the repeater chosen last is the one the menu entry of
-// the desktop starts with.
+// with the same fallbacks and reports, and the history follows it; the title names it. Before
+// it does, the panel's values (codes, PTT, Highspeed, pause, port) are kept in the folder of
+// the repeater left when they differ from what was loaded; when they cannot be, it asks
+// whether to switch all the same. Every change of the list is made on the list as it is in
+// its file then, so that another program's changes stay, and the menu shows the list afresh
+// each time it opens; the repeater chosen last is the one the menu entry of the desktop
+// starts with.
 //
 // A new repeater is made and taken into use at once; when there is no list yet, the data
-// folder becomes the first repeater beside it. Removing asks first, keeps the folder and its
-// files, never removes the last repeater, and takes the first of the others into use when it
-// removed the one in use. Names are asked with the input box; a name that cannot be one is
+// folder becomes the first repeater beside it. A folder left by a removed repeater of that
+// name is taken only when the operator says so. Removing asks first, keeps the folder and
+// its files, never removes the last repeater, and takes the first of the others into use when
+// it removed the one in use. Names are asked with the input box; a name that cannot be one is
 // refused with its reason. Nothing changes while a sequence plays.
 class RepeaterMenu : public QObject {
   public:
@@ -51,7 +57,9 @@ class RepeaterMenu : public QObject {
 
   private:
     void rebuild();
-    bool keep(const RepeaterList &list);
+    void refresh();
+    bool change(const RepeaterChange &change);
+    bool panelValuesKept(const QString &next);
     void takeIntoUse(const Repeater &repeater);
     bool idle() const { return !busy_ || !busy_(); }
 
@@ -59,6 +67,7 @@ class RepeaterMenu : public QObject {
     Prompts &prompts_;
     RepeaterList list_;
     std::optional<Repeater> inUse_;
+    AccessCodeSettings loaded_; // the panel's values as its folder gave them
     QString dataFolder_;
     QMenu *menu_;
     QActionGroup *names_ = nullptr;

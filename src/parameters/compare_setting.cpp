@@ -1,5 +1,8 @@
 #include "parameters/compare_setting.h"
 
+#include "common/configuration_damage.h"
+#include "platform/failure.h"
+
 #include <QSettings>
 
 namespace tarvik {
@@ -18,6 +21,12 @@ bool compareBeforeSend() {
 }
 
 void setCompareBeforeSend(bool on) {
+    try {
+        prepareConfigurationWrite();
+    } catch (const Failure &) {
+        // Without the copy of the old file beside it, the file stays as it is.
+        return;
+    }
     QSettings settings = configuration();
     settings.setValue(kKey, on);
 }

@@ -49,10 +49,11 @@ QString writeHistoryFile(HistoryEntry entry, const QByteArray &parameterFile,
     // A folder that cannot be made shows in the write's own report.
     folder.mkpath(QStringLiteral("."));
     const QString name = historyFileName(entry, when);
+    // Made exclusively: another program writing in the same second takes the next number
+    // instead of replacing this one.
     QString path = folder.filePath(name);
-    for (int number = 2; QFileInfo::exists(path); ++number)
+    for (int number = 2; !writeNewFile(path, parameterFile); ++number)
         path = folder.filePath(name.chopped(4) + QStringLiteral("-%1.txt").arg(number));
-    replaceFile(path, parameterFile);
     return path;
 }
 
@@ -70,8 +71,10 @@ void appendCommandHistoryLine(const QString &line, const QDateTime &when) {
     const QString path = QDir(historyFolder()).filePath(commandHistoryFileName(when.date()));
     QFile file(path);
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    // Unbuffered, the line goes out in one write at the end of the file, which is where the
+    // system puts it whatever other programs append meanwhile: lines never mix.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
         throw Failure(
             file.error() == QFileDevice::PermissionsError ? error::PermissionDenied
                                                           : error::PathFileAccess,

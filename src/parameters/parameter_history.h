@@ -31,8 +31,9 @@ struct HistoryFile {
 std::optional<HistoryFile> historyFileOf(const QString &name);
 
 // Writes the parameter file into the history folder (made when missing) as every save writes,
-// never over an earlier one: a second one in the same second gets "-2" and so on before
-// ".txt". Returns its path; throws Failure like replaceFile.
+// never over an earlier one, not even one another program makes at the same moment: a second
+// one in the same second gets "-2" and so on before ".txt". Returns its path; throws Failure like
+// replaceFile.
 QString writeHistoryFile(HistoryEntry entry, const QByteArray &parameterFile,
                          const QDateTime &when);
 
@@ -45,7 +46,8 @@ void keepInHistory(Prompts &prompts, HistoryEntry entry, const QByteArray &param
 QString commandHistoryFileName(const QDate &day);
 
 // Appends the line to the file of the month of `when`, in the history folder (made when
-// missing). Throws Failure when it cannot be written.
+// missing), in one piece: lines of programs appending at once never mix. Throws Failure when
+// it cannot be written.
 void appendCommandHistoryLine(const QString &line, const QDateTime &when);
 
 // Removes the history files dated more than a year before `now`, a month's command file once
