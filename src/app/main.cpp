@@ -14,6 +14,7 @@
 #include "panel/repeater_menu.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
+#include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[]) {
     tarvik::HelpKey helpKey;
     app.installEventFilter(&helpKey);
 
+    tarvik::keepAlsaMessagesOffStderr();
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::Player player(
