@@ -96,27 +96,30 @@ void ParameterHistoryTest::removesOnlyWhatIsOlderThanAYear() {
 
 void ParameterHistoryTest::commandLines_data() {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<PlayedCommand::Keying>("keying");
     QTest::addColumn<PlayedCommand::End>("end");
     QTest::addColumn<QString>("line");
     QTest::newRow("played, keyed")
-        << "14" << true << PlayedCommand::End::Played
+        << "14" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tmit PTT\tgespielt";
     QTest::newRow("runs of blanks in the caption")
-        << "21" << false << PlayedCommand::End::Stopped
+        << "21" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Stopped
         << "2026-12-24 18:00:00\tFunktionsgruppe 2\tTonrufauswertung aus\t1\tohne PTT\tabgebrochen";
     QTest::newRow("failed, a star")
-        << "3*" << true << PlayedCommand::End::Failed
+        << "3*" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Failed
         << "2026-12-24 18:00:00\tFunktionsgruppe 3\tSprechzeit begrenzung aus\t*\tmit "
            "PTT\tFehler";
+    QTest::newRow("keying failed, the tones played unkeyed")
+        << "14" << PlayedCommand::Keying::Failed << PlayedCommand::End::Played
+        << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tPTT fehlgeschlagen\tgespielt";
 }
 
 void ParameterHistoryTest::commandLines() {
     QFETCH(QString, code);
-    QFETCH(bool, keyed);
+    QFETCH(PlayedCommand::Keying, keying);
     QFETCH(PlayedCommand::End, end);
     QFETCH(QString, line);
-    QCOMPARE(commandHistoryLine({kChristmasEve, code, keyed, end}), line);
+    QCOMPARE(commandHistoryLine({kChristmasEve, code, keying, end}), line);
 }
 
 // The lines of a month go into its file, one after the other; the access code never does; a
@@ -125,9 +128,10 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     RecordingPrompts prompts;
     CommandHistory history(prompts);
     const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 1));
-    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
-    history.keep({kChristmasEve.addSecs(1), "15", false, PlayedCommand::End::Played});
-    history.keep({newYear, "11", true, PlayedCommand::End::Stopped});
+    history.keep({kChristmasEve, "14", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep({kChristmasEve.addSecs(1), "15", PlayedCommand::Keying::NotTicked,
+                  PlayedCommand::End::Played});
+    history.keep({newYear, "11", PlayedCommand::Keying::Keyed, PlayedCommand::End::Stopped});
     QCOMPARE(prompts.log, QStringList());
     const QByteArray december = readFile(historyFolder() + "/befehle-2026-12.txt");
     QCOMPARE(december.count('\n'), 2);
@@ -138,8 +142,8 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     QFile blocker(historyFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
-    history.keep({kChristmasEve, "14", true, PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY2(prompts.log[0].startsWith("critical|Problem|Fehler im Modul Verlauf 76"),
              qPrintable(prompts.log[0]));

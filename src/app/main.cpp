@@ -89,9 +89,11 @@ int main(int argc, char *argv[]) {
         panel.setRepeaterName(repeaters.repeater->name);
     }
     tarvik::loadPanel(panel, prompts);
-    // An inverted keying line is at its idle level from the start, not only after a sequence.
-    if (panel.pttTicked())
-        player.holdKeyer(panel.portText(), tarvik::loadStationSettings());
+    // An inverted keying line is at its idle level from the start, not only after a sequence;
+    // a keying that cannot be read keys nothing, not another way in its place.
+    const tarvik::StoredStation station = tarvik::readStationSettings();
+    if (panel.pttTicked() && tarvik::unreadableKeying(station).isEmpty())
+        player.holdKeyer(panel.portText(), station.settings);
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
         commandHistory.keep(command);
