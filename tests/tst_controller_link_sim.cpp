@@ -151,8 +151,15 @@ void ControllerLinkSimTest::sendStoreReadAndVersionRoundTrip() {
     QTRY_COMPARE(SimulatedController::received(line.log), lines);
 
     button(sender, "Command7")->click();
-    QTRY_VERIFY(!SimulatedController::notes(line.log).isEmpty());
-    const QByteArray stored = SimulatedController::notes(line.log).last();
+    // "load: ready to store" comes first; on a slow machine the store's own note comes later.
+    const auto storedNote = [&line] {
+        for (const QByteArray &note : SimulatedController::notes(line.log))
+            if (note.startsWith("stored to EEPROM:"))
+                return note;
+        return QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!storedNote().isEmpty(), 10000);
+    const QByteArray stored = storedNote();
     QVERIFY2(stored.startsWith("stored to EEPROM: A=1200 B=80 C=OK1ABC ") &&
                  stored.endsWith(" R=150 T=BROKEN   U=\xC4RGERNIS X=240 Y=5"),
              stored.constData());

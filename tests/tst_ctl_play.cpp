@@ -5,6 +5,7 @@
 #include "panel/command_catalogue.h"
 #include "working_folder.h"
 
+#include "common/com_ports.h"
 #include "common/data_folder.h"
 #include "common/repeater_in_use.h"
 #include "common/repeaters.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -85,6 +87,8 @@ class CtlPlayTest : public QObject {
     void repeaterGivesItsCodes();
     void withoutRelaisTheCodesThePanelWouldUse();
     void stationOptionsOverrideTheStoredSettings();
+    void unreadableStoredSettings_data();
+    void unreadableStoredSettings();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter();
 };
@@ -306,6 +310,105 @@ void CtlPlayTest::stationOptionsOverrideTheStoredSettings() {
              (QStringList{"open COM2 9600 none", "dtr up", QStringLiteral("written %1").arg(end),
                           "dtr down", "dtr up", "dtr up", "close"}));
     QCOMPARE(run.output, QByteArray("#11111\n"));
+}
+
+void CtlPlayTest::unreadableStoredSettings_data() {
+    QTest::addColumn<QByteArray>("station"); // the [station] lines of tarvik16.conf
+    QTest::addColumn<QByteArray>("codes");   // DTMF_CODE.INI; empty: none (no PTT)
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told"); // in the one report; empty: none
+    QTest::addColumn<QStringList>("keying");
+    const QByteArray keyed = codeFile("0", "1", "1", "COM1");
+    const QString refused = "Nichts wird gesendet und nichts getastet";
+    QTest::newRow("unknown method, PTT")
+        << QByteArray("keying=KAT\n") << keyed << QStringList{} << 5
+        << "station/keying = „KAT“ (Tastung)\n" + refused << QStringList{};
+    QTest::newRow("unknown method, no PTT")
+        << QByteArray("keying=KAT\n") << QByteArray() << QStringList{} << 5
+        << "station/keying = „KAT“" << QStringList{};
+    QTest::newRow("unknown method, given on the command line")
+        << QByteArray("keying=KAT\n") << keyed << QStringList{"--ptt-method", "dtr"} << 0 << ""
+        << QStringList{"open COM1 9600 none",
+                       "dtr down",
+                       "dtr up",
+                       "dtr down",
+                       "dtr up",
+                       "dtr down",
+                       "dtr down",
+                       "close"};
+    QTest::newRow("CAT, model no number")
+        << QByteArray("keying=cat\ncatModel=IC-7300\n") << QByteArray() << QStringList{} << 5
+        << "station/catModel = „IC-7300“ (Tastung)" << QStringList{};
+    QTest::newRow("CM108, GPIO 12")
+        << QByteArray("keying=cm108\ngpio=12\n") << keyed << QStringList{} << 5
+        << "station/gpio = „12“ (Tastung)" << QStringList{};
+    QTest::newRow("RTS, inversion unreadable")
+        << QByteArray("invert=ja\n") << keyed << QStringList{} << 5
+        << "station/invert = „ja“ (Tastung)" << QStringList{};
+    QTest::newRow("RTS, model of CAT unreadable")
+        << QByteArray("catModel=IC-7300\n") << keyed << QStringList{} << 0
+        << "station/catModel = „IC-7300“" << QStringList{"open COM1 9600 none",
+                                                         "rts down",
+                                                         "rts up",
+                                                         "rts down",
+                                                         "rts up",
+                                                         "rts down",
+                                                         "rts down",
+                                                         "close"};
+    QTest::newRow("level unreadable")
+        << QByteArray("levelDbfs=laut\n") << QByteArray() << QStringList{} << 0
+        << "station/levelDbfs = „laut“ (es gilt -12)" << QStringList{};
+    QTest::newRow("method in capitals") << QByteArray("keying=DTR\n") << keyed << QStringList{} << 0
+                                        << "" << QStringList{"open COM1 9600 none",
+                                                             "dtr down",
+                                                             "dtr up",
+                                                             "dtr down",
+                                                             "dtr up",
+                                                             "dtr down",
+                                                             "dtr down",
+                                                             "close"};
+}
+
+// A damaged settings file never keys another way: the command is refused with status 5 and
+// one report naming key and value, nothing opened or sounded; a harmless entry is told once
+// and its default plays, both codes keyed once each and released again as the run ends.
+void CtlPlayTest::unreadableStoredSettings() {
+    QFETCH(QByteArray, station);
+    QFETCH(QByteArray, codes);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    QFETCH(QStringList, keying);
+    WorkingFolder folder;
+    if (!codes.isEmpty())
+        folder.write("DTMF_CODE.INI", codes);
+    storeStationSettings(StationSettings{});
+    const auto restore = qScopeGuard([] { storeStationSettings(StationSettings{}); });
+    {
+        QFile file(configurationFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[station]\n" + station);
+    }
+    Recorded run;
+
+    QCOMPARE(run.play(options + QStringList{"11", "12"}, folder.root()), status);
+    if (told.isEmpty()) {
+        QCOMPARE(run.prompts.log, QStringList());
+    } else {
+        QCOMPARE(run.prompts.messages.size(), 1);
+        const QString &text = run.prompts.messages[0].text;
+        QVERIFY2(text.startsWith("Fehler im Modul Sender und Ton 380\n" + configurationFile()),
+                 qPrintable(text));
+        QVERIFY2(text.contains(told), qPrintable(text));
+        QCOMPARE(text.contains("Nichts wird gesendet"), status != 0);
+    }
+    QCOMPARE(run.sound.starts, status == 0 ? 2 : 0);
+    const QByteArray played = codes.isEmpty() ? "*62721\n*62722\n" : "#11111\n#11112\n";
+    QCOMPARE(run.output, status == 0 ? played : QByteArray());
+    QCOMPARE(run.events.filter(QRegularExpression("^(open|dtr|rts|close)")).join(", "),
+             keying.join(", "));
+    QVERIFY(!run.pttPort.rtsHigh() && !run.pttPort.dtrHigh());
 }
 
 void CtlPlayTest::failures_data() {

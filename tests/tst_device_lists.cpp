@@ -1,5 +1,7 @@
 #include "ctl/devices_command.h"
+#include "platform/failure.h"
 #include "platform/hidraw_list.h"
+#include "platform/sound_server_sinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,7 @@ class DeviceListsTest : public QObject {
   private slots:
     void hidrawDevicesByNumberWithTheirNames();
     void oneLinePerDeviceInThreeFields();
+    void soundServerNotRunningIsToldInGerman();
 };
 
 void DeviceListsTest::hidrawDevicesByNumberWithTheirNames() {
@@ -75,6 +78,20 @@ void DeviceListsTest::oneLinePerDeviceInThreeFields() {
                        "serial\t/dev/serial/by-id/usb-FTDI_FT232R-if00-port0\tFT232R USB UART\n"
                        "serial\t/dev/ttyACM0\t\n"
                        "hidraw\t/dev/hidraw2\tC-Media (0d8c:013c)\n"));
+}
+
+// No server behind the socket: the report is ours, not the server library's "Connection refused".
+void DeviceListsTest::soundServerNotRunningIsToldInGerman() {
+    QTemporaryDir folder;
+    qputenv("PULSE_SERVER", "unix:" + folder.filePath(QStringLiteral("native")).toLocal8Bit());
+    try {
+        soundServerSinks();
+        QFAIL("a list from a server that is not there");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.reason(),
+                 QStringLiteral("Tonserver: Verbindung abgewiesen (läuft kein Tonserver?)"));
+    }
+    qunsetenv("PULSE_SERVER");
 }
 
 QTEST_GUILESS_MAIN(DeviceListsTest)

@@ -85,6 +85,11 @@ class FakeHidraw {
             ::close(reader_);
         reader_ = -1;
     }
+    // A reader again, as a chip plugged in anew.
+    void plugIn() {
+        unplug();
+        reader_ = ::open(path_.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+    }
 
   private:
     QTemporaryDir folder_;
@@ -102,7 +107,6 @@ class KeyersTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void serialLineAtEveryStep_data();
     void serialLineAtEveryStep();
     void lineFailures_data();
@@ -116,16 +120,11 @@ class KeyersTest : public QObject {
     void cm108ReportsInOrder_data();
     void cm108ReportsInOrder();
     void cm108ChipUnplugged();
+    void cm108PipeWithoutReader();
     void cm108DeviceRefused_data();
     void cm108DeviceRefused();
     void cm108WithoutTheRightToWrite();
 };
-
-// A FIFO whose reader is gone raises SIGPIPE, which a real hidraw device never does: its
-// writes then fail with EPIPE, as an unplugged chip's do with their own error.
-void KeyersTest::initTestCase() {
-    std::signal(SIGPIPE, SIG_IGN);
-}
 
 void KeyersTest::serialLineAtEveryStep_data() {
     QTest::addColumn<StationSettings::Keying>("keying");
@@ -395,9 +394,12 @@ void KeyersTest::cm108ReportsInOrder() {
     QCOMPARE(port.opens, 0);
 }
 
-// A chip pulled while keyed: the next key() fails, every unkey() reports it, release() still
-// gives the device back, and each report names the device.
+// A chip pulled while keyed (the pipe's reader ended): the next key() fails, every unkey()
+// reports it, release() still gives the device back, and each report names the device. The
+// pipe's SIGPIPE is left at its default, which ends the program: the keyer must not raise it.
+// In the end the keyer holds no end of the pipe.
 void KeyersTest::cm108ChipUnplugged() {
+    QVERIFY(std::signal(SIGPIPE, SIG_DFL) != SIG_ERR);
     FakeHidraw hidraw;
     RecordingSerialPort port;
     const auto keyer = makeStationKeyer(cm108(hidraw.path(), 3), "COM1", port);
@@ -412,8 +414,33 @@ void KeyersTest::cm108ChipUnplugged() {
     const std::optional<Failure> atUnkey = keyer->unkey();
     QVERIFY(atUnkey);
     QCOMPARE(atUnkey->number(), error::DeviceIo);
+    QVERIFY2(atUnkey->reason().contains(QStringLiteral("Verbindung unterbrochen")),
+             qPrintable(atUnkey->reason()));
     keyer->release();
     QVERIFY(!keyer->isAcquired());
+    hidraw.plugIn();
+    QVERIFY(hidraw.writerClosed());
+    sigset_t pending;
+    QVERIFY(sigpending(&pending) == 0);
+    QVERIFY(!sigismember(&pending, SIGPIPE));
+}
+
+// No program reads the pipe: the opening is refused at once as a device that is not there,
+// never waits for a reader (an alarm ends the test if it does).
+void KeyersTest::cm108PipeWithoutReader() {
+    FakeHidraw hidraw;
+    hidraw.unplug();
+    RecordingSerialPort port;
+    const auto keyer = makeStationKeyer(cm108(hidraw.path(), 3), "COM1", port);
+    alarm(20);
+    const Failure refusal = failureOf([&] { keyer->acquire(); });
+    alarm(0);
+    QCOMPARE(refusal.number(), error::FileNotFound);
+    QVERIFY2(refusal.reason().startsWith(hidraw.path() + QStringLiteral(": Gerät nicht vorhanden")),
+             qPrintable(refusal.reason()));
+    QVERIFY(!keyer->isAcquired());
+    hidraw.plugIn();
+    QCOMPARE(hidraw.received(100), QByteArray());
 }
 
 void KeyersTest::cm108DeviceRefused_data() {
@@ -427,6 +454,12 @@ void KeyersTest::cm108DeviceRefused_data() {
                                     << "/dev/hidraw-test-missing: Gerät nicht vorhanden";
     QTest::newRow("a file") << "FILE" << 3 << error::InvalidPropertyValue
                             << "FILE: kein hidraw-Gerät";
+    QTest::newRow("/dev/null") << "/dev/null" << 3 << error::InvalidPropertyValue
+                               << "/dev/null: kein hidraw-Gerät";
+    QTest::newRow("a terminal") << "/dev/tty" << 3 << error::InvalidPropertyValue
+                                << "/dev/tty: kein hidraw-Gerät";
+    QTest::newRow("a folder") << "/dev" << 3 << error::InvalidPropertyValue
+                              << "/dev: kein hidraw-Gerät";
     QTest::newRow("GPIO 0") << "/dev/null" << 0 << error::InvalidPropertyValue
                             << "/dev/null: GPIO 0 gibt es nicht";
     QTest::newRow("GPIO 9") << "/dev/null" << 9 << error::InvalidPropertyValue

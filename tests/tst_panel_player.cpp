@@ -1,5 +1,6 @@
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
+#include "common/com_ports.h"
 #include "common/station_dialog.h"
 #include "common/station_keyer.h"
 #include "common/station_settings.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -43,7 +45,8 @@ qint64 firstTone(const SoundFormat &format) {
 
 // A shown panel wired to a player on recording seams that give no signal by themselves: the
 // test plays the sound output step by step. The station settings are stored as their
-// defaults.
+// defaults, and then the entries of `written` as they stand (key under "station/", value) as
+// if written into the file by hand.
 struct Station {
     QStringList events;
     RecordingSoundOutput sound{&events};
@@ -56,8 +59,13 @@ struct Station {
     QSignalSpy finished{&player, &Player::finished};
     QList<PlayedCommand> played;
 
-    Station() {
+    using Written = QList<std::pair<QString, QString>>;
+    explicit Station(const Written &written = {}) {
         storeStationSettings(StationSettings{});
+        QSettings file(configurationFile(), QSettings::IniFormat);
+        for (const auto &[key, value] : written)
+            file.setValue(QStringLiteral("station/") + key, value);
+        file.sync();
         sound.held = true;
         connectPlayer(window, player, prompts,
                       [this](const PlayedCommand &command) { played.append(command); });
@@ -107,6 +115,9 @@ class PanelPlayerTest : public QObject {
     void closingThePanelStopsTheSequenceFirst();
     void programmBeendenStopsTheSequenceBeforeAnythingCloses();
     void eachCommandIsHandedOnWithHowItEnded();
+    void aKeyingThatFailsIsHandedOnAsFailed();
+    void unreadableKeyingIsToldAtStartAndRefusesEveryCommand();
+    void unreadableLevelIsToldOnceAndItsDefaultPlays();
     void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
     void probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem();
 };
@@ -242,18 +253,87 @@ void PanelPlayerTest::eachCommandIsHandedOnWithHowItEnded() {
     QCOMPARE(station.finished.count(), 3);
     QCOMPARE(station.played.size(), 3);
     using End = PlayedCommand::End;
-    const QList<std::tuple<QString, QString, bool, End>> expected{
-        {"11", "Relais  Nord ein", true, End::Played},
-        {"14", "Output 2 ein", false, End::Stopped},
-        {"69", "120", false, End::Failed}};
+    using Keying = PlayedCommand::Keying;
+    const QList<std::tuple<QString, QString, Keying, End>> expected{
+        {"11", "Relais  Nord ein", Keying::Keyed, End::Played},
+        {"14", "Output 2 ein", Keying::NotTicked, End::Stopped},
+        {"69", "120", Keying::NotTicked, End::Failed}};
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const PlayedCommand &command = station.played[i];
         QCOMPARE(command.code, std::get<0>(expected[i]));
         QCOMPARE(command.caption, std::get<1>(expected[i]));
-        QCOMPARE(command.keyed, std::get<2>(expected[i]));
+        QCOMPARE(command.keying, std::get<2>(expected[i]));
         QCOMPARE(command.end, std::get<3>(expected[i]));
         QVERIFY(command.when >= before && command.when <= QDateTime::currentDateTime());
     }
+}
+
+// PTT ticked but RTS cannot be raised: the tones still play, and the history must not say the
+// command went out keyed.
+void PanelPlayerTest::aKeyingThatFailsIsHandedOnAsFailed() {
+    Station station;
+    station.port.rtsFailure = Failure(error::DeviceIo, QStringLiteral("RTS weg"));
+    station.click(QStringLiteral("Command1"));
+    station.sound.run();
+    station.sound.play(keyFrame(station.sound.format));
+    station.sound.drain();
+
+    QCOMPARE(station.played.size(), 1);
+    QCOMPARE(station.played[0].keying, PlayedCommand::Keying::Failed);
+    QCOMPARE(station.played[0].end, PlayedCommand::End::Played);
+    QVERIFY(!commandHistoryLine(station.played[0]).contains(QStringLiteral("mit PTT")));
+    QVERIFY(!station.port.rtsHigh());
+}
+
+// A station set to CAT whose method reads "KAT": one box at the start names key and value;
+// every command is then refused with nothing opened, keyed or played, until the file is right.
+void PanelPlayerTest::unreadableKeyingIsToldAtStartAndRefusesEveryCommand() {
+    Station station(Station::Written{{"keying", "KAT"}, {"levelDbfs", "laut"}});
+    const auto restore = qScopeGuard([] { storeStationSettings(StationSettings{}); });
+    QCOMPARE(station.prompts.log.size(), 1);
+    const QString told = station.prompts.log[0];
+    QVERIFY2(told.contains(QStringLiteral("station/keying = „KAT“")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("station/levelDbfs = „laut“ (es gilt -12)")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Sender und Ton")), qPrintable(told));
+
+    station.click(QStringLiteral("Command1"));
+    station.click(QStringLiteral("Command1"));
+    QCOMPARE(station.prompts.log.size(), 3);
+    QVERIFY2(!station.prompts.log[2].contains(QStringLiteral("KAT")),
+             qPrintable(station.prompts.log[2]));
+    QCOMPARE(station.port.opens, 0);
+    QCOMPARE(station.sound.starts, 0);
+    QCOMPARE(station.finished.count(), 0);
+    QVERIFY(station.played.isEmpty());
+
+    storeStationSettings(StationSettings{});
+    station.startSequence();
+    QVERIFY(station.port.rtsHigh());
+    station.sound.drain();
+    QCOMPARE(station.played.size(), 1);
+    QCOMPARE(station.prompts.log.size(), 3);
+}
+
+// A harmless entry: told once at the start, its default plays and keys, and no command after
+// it tells it again.
+void PanelPlayerTest::unreadableLevelIsToldOnceAndItsDefaultPlays() {
+    Station station(Station::Written{{"txDelayMs", "2000"}});
+    const auto restore = qScopeGuard([] { storeStationSettings(StationSettings{}); });
+    QCOMPARE(station.prompts.log.size(), 1);
+    QVERIFY2(
+        station.prompts.log[0].contains(QStringLiteral("station/txDelayMs = „2000“ (es gilt 150)")),
+        qPrintable(station.prompts.log[0]));
+    for (int i = 0; i < 2; ++i) {
+        station.click(QStringLiteral("Command1"));
+        station.sound.run();
+        station.sound.play(firstTone(station.sound.format));
+        QCOMPARE(station.sendText(), QStringLiteral("*"));
+        QVERIFY(station.port.rtsHigh());
+        station.sound.drain();
+    }
+    QCOMPARE(station.played.size(), 2);
+    QCOMPARE(station.prompts.log.size(), 1);
 }
 
 // The dialog may change the settings between two sequences: the next one keys and leads as

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -85,6 +86,14 @@ ModalScript::Answer noteAndClick(QStringList &noted, const QString &caption) {
     };
 }
 
+// The folders of the whole test program: the configuration's, since QSettings keeps the folder it
+// found first and would make it anew inside a station's folder already removed; and the data
+// folder between two stations, so that nothing written late lands in a removed one.
+const QTemporaryDir &programHome() {
+    static const QTemporaryDir home;
+    return home;
+}
+
 struct Station : SimulatedLine {
     RecordingPrompts prompts;
     std::unique_ptr<ParameterWindow> window;
@@ -93,11 +102,15 @@ struct Station : SimulatedLine {
     explicit Station(const QStringList &options = {}, bool compareFirst = false)
         : SimulatedLine(options) {
         qputenv("XDG_DATA_HOME", dir.filePath(u"data"_s).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", dir.filePath(u"config"_s).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", programHome().filePath(u"config"_s).toLocal8Bit());
         setCompareBeforeSend(compareFirst);
         window = std::make_unique<ParameterWindow>(prompts);
         addCompareMenu(*window);
         window->show();
+    }
+    ~Station() {
+        window.reset();
+        qputenv("XDG_DATA_HOME", programHome().filePath(u"data"_s).toLocal8Bit());
     }
     void trigger(const QString &action) const { window->findChild<QAction *>(action)->trigger(); }
     void click(const char *button) const { window->findChild<QPushButton *>(button)->click(); }

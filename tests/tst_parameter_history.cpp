@@ -120,44 +120,49 @@ void ParameterHistoryTest::removesOnlyWhatIsOlderThanAYear() {
 void ParameterHistoryTest::commandLines_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("caption"); // of the button clicked, as shown
-    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<PlayedCommand::Keying>("keying");
     QTest::addColumn<PlayedCommand::End>("end");
     QTest::addColumn<QString>("line");
     QTest::newRow("played, keyed")
         << "14"
-        << "Output 2 ein" << true << PlayedCommand::End::Played
+        << "Output 2 ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tmit PTT\tgespielt";
     QTest::newRow("a renamed output")
         << "14"
-        << "Relais Nord ein" << true << PlayedCommand::End::Played
+        << "Relais Nord ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tRelais Nord ein\t4\tmit PTT\tgespielt";
     QTest::newRow("runs of blanks in the caption")
         << "21"
-        << "Tonrufauswertung              aus" << false << PlayedCommand::End::Stopped
+        << "Tonrufauswertung              aus" << PlayedCommand::Keying::NotTicked
+        << PlayedCommand::End::Stopped
         << "2026-12-24 18:00:00\tFunktionsgruppe 2\tTonrufauswertung aus\t1\tohne PTT\tabgebrochen";
     QTest::newRow("failed, a star")
         << "3*"
-        << "Sprechzeit begrenzung aus" << true << PlayedCommand::End::Failed
+        << "Sprechzeit begrenzung aus" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Failed
         << "2026-12-24 18:00:00\tFunktionsgruppe 3\tSprechzeit begrenzung aus\t*\tmit "
            "PTT\tFehler";
+    QTest::newRow("keying failed, the tones played unkeyed")
+        << "14"
+        << "Output 2 ein" << PlayedCommand::Keying::Failed << PlayedCommand::End::Played
+        << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tPTT fehlgeschlagen\tgespielt";
     // Two buttons of group 6 share code 69: each is logged as the one clicked.
     QTest::newRow("60 of the shared code")
         << "69"
-        << "60" << false << PlayedCommand::End::Played
+        << "60" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played
         << "2026-12-24 18:00:00\tTrägertastzeit [Sek]\t60\t9\tohne PTT\tgespielt";
     QTest::newRow("120 of the shared code")
         << "69"
-        << "120" << false << PlayedCommand::End::Played
+        << "120" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played
         << "2026-12-24 18:00:00\tTrägertastzeit [Sek]\t120\t9\tohne PTT\tgespielt";
 }
 
 void ParameterHistoryTest::commandLines() {
     QFETCH(QString, code);
     QFETCH(QString, caption);
-    QFETCH(bool, keyed);
+    QFETCH(PlayedCommand::Keying, keying);
     QFETCH(PlayedCommand::End, end);
     QFETCH(QString, line);
-    QCOMPARE(commandHistoryLine({kChristmasEve, code, caption, keyed, end}), line);
+    QCOMPARE(commandHistoryLine({kChristmasEve, code, caption, keying, end}), line);
 }
 
 // The lines of a month go into its file, one after the other; the access code never does; a
@@ -166,10 +171,12 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     RecordingPrompts prompts;
     CommandHistory history(prompts);
     const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 1));
-    history.keep({kChristmasEve, "14", "Output 2 ein", true, PlayedCommand::End::Played});
     history.keep(
-        {kChristmasEve.addSecs(1), "15", "Output 2 aus", false, PlayedCommand::End::Played});
-    history.keep({newYear, "11", "Output 1ein", true, PlayedCommand::End::Stopped});
+        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep({kChristmasEve.addSecs(1), "15", "Output 2 aus", PlayedCommand::Keying::NotTicked,
+                  PlayedCommand::End::Played});
+    history.keep(
+        {newYear, "11", "Output 1ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Stopped});
     QCOMPARE(prompts.log, QStringList());
     const QByteArray december = readFile(historyFolder() + "/befehle-2026-12.txt");
     QCOMPARE(december.count('\n'), 2);
@@ -180,8 +187,10 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     QFile blocker(historyFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    history.keep({kChristmasEve, "14", "Output 2 ein", true, PlayedCommand::End::Played});
-    history.keep({kChristmasEve, "14", "Output 2 ein", true, PlayedCommand::End::Played});
+    history.keep(
+        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep(
+        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY2(prompts.log[0].startsWith("critical|Problem|Fehler im Modul Verlauf 76"),
              qPrintable(prompts.log[0]));

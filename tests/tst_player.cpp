@@ -887,6 +887,18 @@ void PlayerTest::nothingStartsASecondSequence() {
     QCOMPARE(rig.finished.count(), 1);
 }
 
+// Reads its state as it is destroyed, while it is still whole: QObject's destroyed() comes only
+// after the keyer's own destructor has run.
+class KeyerNotingItsEnd : public RecordingKeyer {
+  public:
+    KeyerNotingItsEnd(QStringList *events, bool &keyedAtTheEnd)
+        : RecordingKeyer(events), keyedAtTheEnd_(keyedAtTheEnd) {}
+    ~KeyerNotingItsEnd() override { keyedAtTheEnd_ = keyed(); }
+
+  private:
+    bool &keyedAtTheEnd_;
+};
+
 void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
     QStringList events;
     RecordingSoundOutput sound(&events);
@@ -896,10 +908,7 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
     bool keyedAtTheEnd = true;
     {
         Player player(sound, [&](const StationSettings &, const QString &) {
-            auto keyer = std::make_unique<RecordingKeyer>(&events);
-            QObject::connect(keyer.get(), &QObject::destroyed,
-                             [&, k = keyer.get()] { keyedAtTheEnd = k->keyed(); });
-            return keyer;
+            return std::make_unique<KeyerNotingItsEnd>(&events, keyedAtTheEnd);
         });
         player.play(composeSequence(QStringLiteral("11"), controls.entries()), controls,
                     StationSettings{});

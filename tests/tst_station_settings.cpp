@@ -1,5 +1,6 @@
-// The station settings as they are kept: what is stored comes back, and a file damaged by hand
-// or by an older program gives the defaults, never a setting outside its range.
+// The station settings as they are kept: what is stored comes back; an entry damaged by hand or
+// by an older program gives its default, never a setting outside its range, and is named with
+// its value, as one that leaves the keying unknown when the method uses it.
 
 #include "common/com_ports.h"
 #include "common/configuration_damage.h"
@@ -7,6 +8,11 @@
 #include "common/station_settings.h"
 #include "platform/testing/recording_prompts.h"
 
+#include "platform/failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -23,6 +29,8 @@ class StationSettingsTest : public QObject {
     void aDamagedValueGivesItsDefault();
     void keyingNamesGoBothWays();
     void aDamagedFileStaysUntilASettingChanges();
+    void storingKeepsEveryOtherEntry();
+    void storingIntoAFileThatCannotBeWrittenFails();
 };
 
 void StationSettingsTest::init() {
@@ -59,37 +67,106 @@ void StationSettingsTest::whatIsStoredComesBack() {
     QCOMPARE(loadStationSettings(), station);
 }
 
+Q_DECLARE_METATYPE(tarvik::StationEntry)
+
 void StationSettingsTest::aDamagedValueGivesItsDefault_data() {
+    QTest::addColumn<QString>("method"); // the keying written beside it, if any
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("unknown keying") << "keying"
-                                    << "vox";
-    QTest::newRow("delay too long") << "txDelayMs"
-                                    << "1001";
-    QTest::newRow("negative tail") << "txTailMs"
-                                   << "-1";
-    QTest::newRow("delay no number") << "txDelayMs"
-                                     << "kurz";
-    QTest::newRow("level above full scale") << "levelDbfs"
-                                            << "3";
-    QTest::newRow("twist too strong") << "twistDb"
-                                      << "6.5";
-    QTest::newRow("gpio 0") << "gpio"
-                            << "0";
-    QTest::newRow("gpio 9") << "gpio"
-                            << "9";
-    QTest::newRow("empty sound output") << "sound"
-                                        << " ";
+    QTest::addColumn<StationEntry>("entry");
+    QTest::addColumn<bool>("keyingUnknown");
+    using E = StationEntry;
+    QTest::newRow("unknown keying") << ""
+                                    << "keying"
+                                    << "vox" << E::Keying << true;
+    QTest::newRow("keying with a blank inside") << ""
+                                                << "keying"
+                                                << "c at" << E::Keying << true;
+    QTest::newRow("keying as a list") << ""
+                                      << "keying"
+                                      << "rts, dtr" << E::Keying << true;
+    QTest::newRow("invert neither true nor false") << "dtr"
+                                                   << "invert"
+                                                   << "vielleicht" << E::Invert << true;
+    QTest::newRow("model no number, CAT") << "cat"
+                                          << "catModel"
+                                          << "IC-7300" << E::CatModel << true;
+    QTest::newRow("model 0, CAT") << "cat"
+                                  << "catModel"
+                                  << "0" << E::CatModel << true;
+    QTest::newRow("speed too low, CAT") << "cat"
+                                        << "catSpeed"
+                                        << "110" << E::CatSpeed << true;
+    QTest::newRow("gpio 9, CM108") << "cm108"
+                                   << "gpio"
+                                   << "9" << E::Gpio << true;
+    QTest::newRow("gpio 0, CM108") << "cm108"
+                                   << "gpio"
+                                   << "0" << E::Gpio << true;
+    QTest::newRow("model no number, RTS") << "rts"
+                                          << "catModel"
+                                          << "IC-7300" << E::CatModel << false;
+    QTest::newRow("gpio 9, CAT") << "cat"
+                                 << "gpio"
+                                 << "9" << E::Gpio << false;
+    QTest::newRow("invert, CM108") << "cm108"
+                                   << "invert"
+                                   << "ja" << E::Invert << false;
+    QTest::newRow("delay too long") << ""
+                                    << "txDelayMs"
+                                    << "1001" << E::TxDelay << false;
+    QTest::newRow("negative tail") << ""
+                                   << "txTailMs"
+                                   << "-1" << E::TxTail << false;
+    QTest::newRow("delay no number") << ""
+                                     << "txDelayMs"
+                                     << "kurz" << E::TxDelay << false;
+    QTest::newRow("delay empty") << ""
+                                 << "txDelayMs"
+                                 << "" << E::TxDelay << false;
+    QTest::newRow("level above full scale") << ""
+                                            << "levelDbfs"
+                                            << "3" << E::Level << false;
+    QTest::newRow("level with a decimal comma") << ""
+                                                << "levelDbfs"
+                                                << "\"-12,5\"" << E::Level << false;
+    QTest::newRow("level not a number") << ""
+                                        << "levelDbfs"
+                                        << "nan" << E::Level << false;
+    QTest::newRow("twist too strong") << ""
+                                      << "twistDb"
+                                      << "6.5" << E::Twist << false;
 }
 
+// Written into the file as an operator's editor would, not through QSettings, so that the
+// value is what he typed.
 void StationSettingsTest::aDamagedValueGivesItsDefault() {
+    QFETCH(QString, method);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    {
-        QSettings settings(configurationFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("station/") + key, value);
-    }
-    QCOMPARE(loadStationSettings(), StationSettings());
+    QFETCH(StationEntry, entry);
+    QFETCH(bool, keyingUnknown);
+    QFile file(configurationFile());
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text = "[station]\n";
+    if (!method.isEmpty())
+        text += "keying=" + method.toUtf8() + '\n';
+    text += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    file.write(text);
+    file.close();
+
+    const StoredStation stored = readStationSettings();
+    StationSettings expected;
+    if (!method.isEmpty())
+        QVERIFY(keyingFromName(method, expected.keying));
+    QCOMPARE(stored.settings, expected);
+    QCOMPARE(stored.unreadable.size(), 1);
+    QCOMPARE(stored.unreadable[0].entry, entry);
+    QCOMPARE(stored.unreadable[0].value, QString(value).remove(u'"'));
+    QCOMPARE(stationKey(entry), QStringLiteral("station/") + key);
+    QCOMPARE(unreadableKeying(stored).isEmpty(), !keyingUnknown);
+    QCOMPARE(loadStationSettings(), expected);
 }
 
 void StationSettingsTest::keyingNamesGoBothWays() {
@@ -100,8 +177,15 @@ void StationSettingsTest::keyingNamesGoBothWays() {
         QVERIFY(keyingFromName(keyingName(keying), back));
         QCOMPARE(back, keying);
     }
+    // Letter case does not matter: "CAT" is the method stored as "cat".
+    StationSettings::Keying upper = StationSettings::Keying::None;
+    QVERIFY(keyingFromName(QStringLiteral("CAT"), upper));
+    QCOMPARE(upper, StationSettings::Keying::Cat);
+    QVERIFY(keyingFromName(QStringLiteral("Cm108"), upper));
+    QCOMPARE(upper, StationSettings::Keying::Cm108);
     StationSettings::Keying unchanged = StationSettings::Keying::Dtr;
-    QVERIFY(!keyingFromName(QStringLiteral("RTS"), unchanged));
+    QVERIFY(!keyingFromName(QStringLiteral("rts "), unchanged));
+    QVERIFY(!keyingFromName(QString(), unchanged));
     QCOMPARE(unchanged, StationSettings::Keying::Dtr);
 }
 
@@ -138,6 +222,47 @@ void StationSettingsTest::aDamagedFileStaysUntilASettingChanges() {
     QCOMPARE(loadStationSettings().txDelayMs, 300);
     storeComDevice(QStringLiteral("COM1"), {});
     storeComDevice(QStringLiteral("COM2"), {});
+}
+
+// The COM choice, entries of a newer program and the file's own lines around the station's
+// stay as they were; an unreadable entry is overwritten with the one stored, and the store
+// reports nothing.
+void StationSettingsTest::storingKeepsEveryOtherEntry() {
+    QFile file(configurationFile());
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nCOM1=/dev/ttyUSB0\n\n[station]\nkeying=KAT\nfuture=42\n"
+               "levelDbfs=laut\n\n[zukunft]\nwert=1\n");
+    file.close();
+    StationSettings station;
+    station.keying = StationSettings::Keying::Cat;
+    station.levelDbfs = -20.0;
+    storeStationSettings(station);
+
+    const StoredStation stored = readStationSettings();
+    QCOMPARE(stored.settings, station);
+    QVERIFY(stored.unreadable.isEmpty());
+    QSettings settings(configurationFile(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("COM1")).toString(), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(settings.value(QStringLiteral("station/future")).toString(), QStringLiteral("42"));
+    QCOMPARE(settings.value(QStringLiteral("zukunft/wert")).toString(), QStringLiteral("1"));
+}
+
+// A file that cannot be written (here a folder stands in its place, which no one, root
+// included, can write as a file): the store says so, naming the file.
+void StationSettingsTest::storingIntoAFileThatCannotBeWrittenFails() {
+    QFile::remove(configurationFile());
+    QVERIFY(QDir().mkpath(configurationFile()));
+    const auto restore = qScopeGuard([] { QDir(configurationFile()).removeRecursively(); });
+    StationSettings station;
+    station.gpio = 5;
+    try {
+        storeStationSettings(station);
+        QFAIL("stored into a file that cannot be written");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.number(), error::PathFileAccess);
+        QVERIFY2(failure.reason().startsWith(configurationFile()), qPrintable(failure.reason()));
+    }
 }
 
 QTEST_GUILESS_MAIN(StationSettingsTest)

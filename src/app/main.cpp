@@ -15,6 +15,7 @@
 #include "panel/repeater_menu.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
+#include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[]) {
     tarvik::HelpKey helpKey;
     app.installEventFilter(&helpKey);
 
+    tarvik::keepAlsaMessagesOffStderr();
     tarvik::AlsaSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::Player player(
@@ -96,9 +98,11 @@ int main(int argc, char *argv[]) {
         panel.setRepeaterName(repeaters.repeater->name);
     }
     tarvik::loadPanel(panel, prompts);
-    // An inverted keying line is at its idle level from the start, not only after a sequence.
-    if (panel.pttTicked())
-        player.holdKeyer(panel.portText(), tarvik::loadStationSettings());
+    // An inverted keying line is at its idle level from the start, not only after a sequence;
+    // a keying that cannot be read keys nothing, not another way in its place.
+    const tarvik::StoredStation station = tarvik::readStationSettings();
+    if (panel.pttTicked() && tarvik::unreadableKeying(station).isEmpty())
+        player.holdKeyer(panel.portText(), station.settings);
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
         commandHistory.keep(command);

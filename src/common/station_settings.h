@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace tarvik {
@@ -28,14 +29,58 @@ struct StationSettings {
     bool operator==(const StationSettings &) const = default;
 };
 
-// The stored settings; what is not stored, or out of its range, has its default.
+// Each entry of the settings in the configuration file.
+enum class StationEntry {
+    Sound,
+    SoundDescription,
+    Keying,
+    Invert,
+    CatModel,
+    CatPort,
+    CatSpeed,
+    Hidraw,
+    Gpio,
+    TxDelay,
+    TxTail,
+    Level,
+    Twist
+};
+
+// An entry the file holds that cannot be read (no number, out of its range, a word the program
+// does not know), as it is written there.
+struct UnreadableEntry {
+    StationEntry entry;
+    QString value;
+    bool operator==(const UnreadableEntry &) const = default;
+};
+
+// The settings as read, each unreadable entry with its default, and what could not be read.
+struct StoredStation {
+    StationSettings settings;
+    QList<UnreadableEntry> unreadable;
+};
+
+// The entry's key in the file, such as "station/keying".
+QString stationKey(StationEntry entry);
+// Whether the entry says how the method keys: the method itself, the line's inversion for
+// RTS and DTR, the rig's model and speed for CAT, the chip's GPIO for CM108. Such an entry that
+// cannot be read leaves the keying unknown; the others (level, delays) have a harmless default.
+bool keyingEntry(StationEntry entry, StationSettings::Keying method);
+// The unreadable entries that leave the keying of these settings unknown.
+QList<UnreadableEntry> unreadableKeying(const StoredStation &stored);
+
+// The stored settings, and each entry that is stored but cannot be read; what is not stored
+// has its default.
+StoredStation readStationSettings();
+// The stored settings, with the default for each entry that cannot be read.
 StationSettings loadStationSettings();
-// Throws Failure when the configuration cannot be written.
+// Writes these settings and keeps every other entry of the file. Throws Failure when the file
+// cannot be written.
 void storeStationSettings(const StationSettings &settings);
 
 // "rts", "dtr", "cat", "cm108", "none": the names tarvik16-ctl and the file use.
 QString keyingName(StationSettings::Keying keying);
-// The method of a name; false when there is none of that name.
+// The method of a name in any letter case; false when there is none of that name.
 bool keyingFromName(const QString &name, StationSettings::Keying &keying);
 
 } // namespace tarvik

@@ -3,6 +3,7 @@
 #include "common/error_trap.h"
 #include "common/station_keyer.h"
 #include "common/station_settings.h"
+#include "common/station_settings_notice.h"
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
@@ -119,16 +120,19 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
         stopped = true;
         player.stop();
     });
+    StationSettingsNotice notice(seams.prompts);
     for (const QString &code : arguments.operands) {
+        // The stored settings as they are now, each overridden by its option.
+        const StoredStation station = overridden(readStationSettings(), arguments.station);
+        if (!notice.admits(station))
+            return exit_status::File;
         QEventLoop sequence;
         SequenceEnd end;
         QObject::connect(&player, &Player::finished, &sequence, [&](const SequenceEnd &ended) {
             end = ended;
             sequence.quit();
         });
-        // The stored settings as they are now, each overridden by its option.
-        player.play(composeSequence(code, controls.entries()), controls,
-                    overridden(loadStationSettings(), arguments.station));
+        player.play(composeSequence(code, controls.entries()), controls, station.settings);
         if (player.isPlaying())
             sequence.exec();
         // What sounded: the whole sequence, or the part before a failure or a stop.

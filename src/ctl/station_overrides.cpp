@@ -2,26 +2,30 @@
 
 namespace tarvik {
 
-StationSettings overridden(StationSettings stored, const StationOverrides &overrides) {
-    const auto take = [](auto &value, const auto &given) {
-        if (given)
-            value = *given;
+StoredStation overridden(StoredStation stored, const StationOverrides &overrides) {
+    StationSettings &settings = stored.settings;
+    const auto take = [&stored](auto &value, const auto &given, StationEntry entry) {
+        if (!given)
+            return;
+        value = *given;
+        stored.unreadable.removeIf(
+            [entry](const UnreadableEntry &unreadable) { return unreadable.entry == entry; });
     };
     // The stored description names the stored output, not one given on the command line.
-    if (overrides.soundOutput && *overrides.soundOutput != stored.soundOutput)
-        stored.soundOutputDescription.clear();
-    take(stored.soundOutput, overrides.soundOutput);
-    take(stored.keying, overrides.keying);
-    take(stored.invert, overrides.invert);
-    take(stored.catModel, overrides.catModel);
-    take(stored.catPort, overrides.catPort);
-    take(stored.catSpeed, overrides.catSpeed);
-    take(stored.hidraw, overrides.hidraw);
-    take(stored.gpio, overrides.gpio);
-    take(stored.txDelayMs, overrides.txDelayMs);
-    take(stored.txTailMs, overrides.txTailMs);
-    take(stored.levelDbfs, overrides.levelDbfs);
-    take(stored.twistDb, overrides.twistDb);
+    if (overrides.soundOutput && *overrides.soundOutput != settings.soundOutput)
+        settings.soundOutputDescription.clear();
+    take(settings.soundOutput, overrides.soundOutput, StationEntry::Sound);
+    take(settings.keying, overrides.keying, StationEntry::Keying);
+    take(settings.invert, overrides.invert, StationEntry::Invert);
+    take(settings.catModel, overrides.catModel, StationEntry::CatModel);
+    take(settings.catPort, overrides.catPort, StationEntry::CatPort);
+    take(settings.catSpeed, overrides.catSpeed, StationEntry::CatSpeed);
+    take(settings.hidraw, overrides.hidraw, StationEntry::Hidraw);
+    take(settings.gpio, overrides.gpio, StationEntry::Gpio);
+    take(settings.txDelayMs, overrides.txDelayMs, StationEntry::TxDelay);
+    take(settings.txTailMs, overrides.txTailMs, StationEntry::TxTail);
+    take(settings.levelDbfs, overrides.levelDbfs, StationEntry::Level);
+    take(settings.twistDb, overrides.twistDb, StationEntry::Twist);
     return stored;
 }
 

@@ -25,6 +25,8 @@ struct StationOverrides {
     std::optional<double> twistDb;
 };
 
-StationSettings overridden(StationSettings stored, const StationOverrides &overrides);
+// The stored settings with each given one in place of its entry; an entry given is no longer
+// one that cannot be read.
+StoredStation overridden(StoredStation stored, const StationOverrides &overrides);
 
 } // namespace tarvik

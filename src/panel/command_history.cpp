@@ -21,6 +21,18 @@ QString endText(PlayedCommand::End end) {
     return u"Fehler"_s;
 }
 
+QString keyingText(PlayedCommand::Keying keying) {
+    switch (keying) {
+    case PlayedCommand::Keying::NotTicked:
+        return u"ohne PTT"_s;
+    case PlayedCommand::Keying::Keyed:
+        return u"mit PTT"_s;
+    case PlayedCommand::Keying::Failed:
+        break;
+    }
+    return u"PTT fehlgeschlagen"_s;
+}
+
 } // namespace
 
 QString commandHistoryLine(const PlayedCommand &command) {
@@ -32,7 +44,7 @@ QString commandHistoryLine(const PlayedCommand &command) {
                        group,
                        command.caption.simplified(),
                        command.code.mid(1),
-                       command.keyed ? u"mit PTT"_s : u"ohne PTT"_s,
+                       keyingText(command.keying),
                        endText(command.end)}
         .join(u'\t');
 }

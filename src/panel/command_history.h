@@ -17,17 +17,22 @@ struct PlayedCommand {
         Stopped, // Escape, closing the panel or "Programm beenden" ended it
         Failed,  // a failure ended it (reported once it has ended)
     };
+    enum class Keying {
+        NotTicked, // PTT was not ticked: nothing was to be keyed
+        Keyed,     // keyed and released as the sequence asked
+        Failed,    // the transmitter could not be keyed or its release not confirmed
+    };
     QDateTime when;
-    QString code;       // the command code: group and command character
-    QString caption;    // the clicked button's caption as shown: two buttons may share a code
-    bool keyed = false; // PTT was ticked when it started
+    QString code;    // the command code: group and command character
+    QString caption; // the clicked button's caption as shown: two buttons may share a code
+    Keying keying = Keying::NotTicked;
     End end = End::Played;
 };
 
 // "2026-12-24 18:00:00<TAB>Funktionsgruppe 1<TAB>Output 2 ein<TAB>4<TAB>mit PTT<TAB>gespielt":
-// date and time, the group's caption, the clicked button's caption as it was shown, its runs of
-// blanks made one,
-// the command character, "mit PTT" or "ohne PTT", and "gespielt", "abgebrochen" or "Fehler".
+// date and time, the group's caption, the clicked button's caption as it was shown with its runs of
+// blanks made one, the command character, how the keying went ("mit PTT", "ohne PTT" or
+// "PTT fehlgeschlagen"), and how the sequence ended ("gespielt", "abgebrochen" or "Fehler").
 QString commandHistoryLine(const PlayedCommand &command);
 
 // Keeps the commands in the history of the repeater in use. The first failure to write is

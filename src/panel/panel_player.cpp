@@ -1,6 +1,7 @@
 #include "panel/panel_player.h"
 
 #include "common/station_settings.h"
+#include "common/station_settings_notice.h"
 #include "panel/command_history.h"
 #include "panel/panel_window.h"
 #include "player/player.h"
@@ -28,14 +29,22 @@ PlayedCommand::End commandEnd(SequenceEnd::Way way) {
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                    std::function<void(const PlayedCommand &)> played) {
     const auto running = std::make_shared<PlayedCommand>();
+    // Told at once, so that the operator hears of a damaged file before the first command.
+    const auto notice = std::make_shared<StationSettingsNotice>(prompts);
+    notice->admits(readStationSettings());
     // The ending of a running probe; empty while a command plays.
     const auto probeEnded = std::make_shared<std::function<void()>>();
-    panel.setCommandHandler([&panel, &player, running](const QString &commandCode,
-                                                       const QString &caption) {
-        *running = {QDateTime::currentDateTime(), commandCode, caption, panel.pttTicked()};
-        panel.setSequenceRunning(true);
+    panel.setCommandHandler([&panel, &player, running, notice](const QString &commandCode,
+                                                               const QString &caption) {
         // The station's settings as stored now: the dialog may have changed them.
-        player.play(composeSequence(commandCode, panel.entries()), panel, loadStationSettings());
+        const StoredStation stored = readStationSettings();
+        if (!notice->admits(stored))
+            return;
+        *running = {QDateTime::currentDateTime(), commandCode, caption,
+                    panel.pttTicked() ? PlayedCommand::Keying::Keyed
+                                      : PlayedCommand::Keying::NotTicked};
+        panel.setSequenceRunning(true);
+        player.play(composeSequence(commandCode, panel.entries()), panel, stored.settings);
     });
     // The probe plays all 16 keys through the panel's player, so that it keys as a command
     // would: by the chosen method on the panel's port, and only while PTT is ticked.
@@ -59,6 +68,8 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                          }
                          panel.setSequenceRunning(false);
                          if (played) {
+                             if (end.keying == SequenceEnd::Keying::Failed)
+                                 running->keying = PlayedCommand::Keying::Failed;
                              running->end = commandEnd(end.way);
                              played(*running);
                          }

@@ -7,15 +7,19 @@
 
 #include <functional>
 
+struct stat;
+
 namespace tarvik {
 
 // Keys the transmitter by a GPIO pin of a CM108/CM119-type USB sound chip, through its
 // /dev/hidrawN device: each change is one 5-byte HID output report (report id 0, 0, levels,
 // direction mask, 0), written directly since Hamlib refuses several common chips of this kind.
-// The pin is set to released right after the device opens; a path that leads to anything but
-// a device of characters (or a pipe) is refused before anything is written. A write that
-// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); a chip
-// unplugged while keyed is told by failed() within 100 ms.
+// The pin is set to released right after the device opens; a path that leads to anything but a
+// hidraw device (or a pipe) is refused before it is opened: /dev/null and other devices take
+// the report without a word and key nothing. Opening and writing never wait: a pipe without a
+// reader is refused, and one whose reader went fails as an unplugged chip does, never by
+// SIGPIPE. A write that fails (the chip unplugged) throws Failure from key() and is returned by
+// unkey(); a chip unplugged while keyed is told by failed() within 100 ms.
 //
 // Not responsible for telling the operator how to get the right to write the device: explain,
 // when given, turns each failure into the one reported.
@@ -36,9 +40,11 @@ class Cm108Keyer : public Keyer {
 
   private:
     void open();
+    void refuseUnlessHidraw(const struct stat &status) const;
+    Failure openFailure(int cause) const;
     void setPin(bool keyed);
     std::optional<Failure> chipGone() const;
-    Failure pinFailure(const QString &cause) const;
+    Failure pinFailure(const QString &cause, int systemError = 0) const;
     Failure explained(const Failure &failure) const;
 
     QString path_;

@@ -2,8 +2,8 @@
 
 namespace tarvik {
 
-Failure::Failure(int number, const QString &reason)
+Failure::Failure(int number, const QString &reason, int systemError)
     : std::runtime_error(QStringLiteral("error %1: %2").arg(number).arg(reason).toStdString()),
-      number_(number), reason_(reason) {}
+      number_(number), reason_(reason), systemError_(systemError) {}
 
 } // namespace tarvik

@@ -38,17 +38,20 @@ inline constexpr std::array kAll{InvalidCall,  Overflow,         Internal,
 } // namespace error
 
 // The one failure type: what went wrong as an error number, and where there is one, a plain
-// reason for the operator (the path or device and the system's own error text).
+// reason for the operator (the path or device and the system's error in German words), and
+// the system's error number (errno) it came from, 0 if none.
 class Failure : public std::runtime_error {
   public:
-    explicit Failure(int number, const QString &reason = {});
+    explicit Failure(int number, const QString &reason = {}, int systemError = 0);
 
     int number() const { return number_; }
     const QString &reason() const { return reason_; }
+    int systemError() const { return systemError_; }
 
   private:
     int number_;
     QString reason_;
+    int systemError_;
 };
 
 } // namespace tarvik

@@ -70,7 +70,7 @@ void checkSerialDevice(const QString &path) {
                                          "falsch gewählt)")
                               .arg(path));
         const QString reason = QStringLiteral("%1: %2").arg(path, systemErrorText(cause));
-        throw Failure(cause == EACCES ? error::PermissionDenied : error::DeviceIo, reason);
+        throw Failure(cause == EACCES ? error::PermissionDenied : error::DeviceIo, reason, cause);
     }
     if (!S_ISCHR(status.st_mode))
         throw Failure(error::PortNotFound,
@@ -79,7 +79,8 @@ void checkSerialDevice(const QString &path) {
         const int cause = errno;
         if (cause == EACCES)
             throw Failure(error::PermissionDenied, deniedAdvice(path, status.st_gid));
-        throw Failure(error::DeviceIo, QStringLiteral("%1: %2").arg(path, systemErrorText(cause)));
+        throw Failure(error::DeviceIo, QStringLiteral("%1: %2").arg(path, systemErrorText(cause)),
+                      cause);
     }
 }
 

@@ -8,6 +8,24 @@ namespace tarvik {
 
 namespace {
 
+// The sound server's own texts are English; its common errors in our words.
+QString serverErrorText(int code) {
+    switch (code) {
+    case PA_ERR_CONNECTIONREFUSED:
+        return QStringLiteral("Verbindung abgewiesen (läuft kein Tonserver?)");
+    case PA_ERR_CONNECTIONTERMINATED:
+        return QStringLiteral("Verbindung getrennt");
+    case PA_ERR_ACCESS:
+        return QStringLiteral("Zugriff verweigert");
+    case PA_ERR_TIMEOUT:
+        return QStringLiteral("Zeit abgelaufen");
+    case PA_ERR_NOENTITY:
+        return QStringLiteral("nicht vorhanden");
+    default:
+        return QStringLiteral("Fehler %1 des Tonservers").arg(code);
+    }
+}
+
 // How long a sound server may take to answer: a local one answers within milliseconds, and
 // the list is read while the operator waits for it.
 constexpr std::chrono::milliseconds kAnswerLimit{1000};
@@ -69,9 +87,9 @@ class Connection {
 
   private:
     [[noreturn]] void fail() const {
-        throw Failure(error::DeviceIo,
-                      QStringLiteral("Tonserver: %1")
-                          .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_)))));
+        throw Failure(
+            error::DeviceIo,
+            QStringLiteral("Tonserver: %1").arg(serverErrorText(pa_context_errno(context_))));
     }
 
     pa_mainloop *loop_;

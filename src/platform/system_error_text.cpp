@@ -38,10 +38,25 @@ QString systemErrorText(int errorNumber) {
     case EMFILE:
     case ENFILE:
         return QStringLiteral("zu viele offene Dateien");
-    default:
-        return QStringLiteral("%1 (Systemfehler %2)")
-            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)))
-            .arg(errorNumber);
+    case EPIPE:
+        return QStringLiteral("Verbindung unterbrochen");
+    case ECONNREFUSED:
+        return QStringLiteral("Verbindung abgewiesen");
+    case ECONNRESET:
+        return QStringLiteral("Verbindung von der Gegenseite getrennt");
+    case ETIMEDOUT:
+        return QStringLiteral("Zeit abgelaufen");
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+        return QStringLiteral("Rechner nicht erreichbar");
+    default: {
+        // The system's own text would be English in a German report: its short name instead.
+        const char *name = strerrorname_np(errorNumber);
+        return name ? QStringLiteral("Systemfehler %1 (%2)")
+                          .arg(errorNumber)
+                          .arg(QLatin1String(name))
+                    : QStringLiteral("Systemfehler %1").arg(errorNumber);
+    }
     }
 }
 

@@ -72,6 +72,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
     controls.setSendText(QString());
     shown_ = 0;
     keying_ = false;
+    keyingWent_ = SequenceEnd::Keying::None;
 
     const SequenceSound sound =
         sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue(),
@@ -135,6 +136,7 @@ void Player::prepareKeyer(const StationSettings &station, const QString &port) {
     try {
         acquireKeyer(station, port);
         keying_ = true;
+        keyingWent_ = SequenceEnd::Keying::Keyed;
     } catch (const Failure &failure) {
         keyingFailed(failure);
     }
@@ -243,6 +245,7 @@ void Player::onKeyerFailed(const Failure &failure) {
     if (!isPlaying() || !keying_)
         return;
     keying_ = false;
+    keyingWent_ = SequenceEnd::Keying::Failed;
     if (!wasKeyed) {
         failures_.append(failure);
         return;
@@ -305,14 +308,17 @@ std::optional<Failure> Player::unkeyNow() noexcept {
     unkeyTimer_.stop();
     const std::optional<Failure> failure = keyer_->unkey();
     // A device that could not confirm its release is given back; the next sequence tries anew.
-    if (failure)
+    if (failure) {
+        keyingWent_ = SequenceEnd::Keying::Failed;
         dropKeyer();
+    }
     return failure;
 }
 
 // The transmitter cannot be keyed: the device is given back, and the tones still play.
 void Player::keyingFailed(const Failure &failure) {
     keying_ = false;
+    keyingWent_ = SequenceEnd::Keying::Failed;
     keyed_ = false;
     dropKeyer();
     failures_.append(failure);
@@ -333,7 +339,7 @@ void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
     unkeyTimer_.stop();
     if (!keyerHeld_)
         dropKeyer();
-    SequenceEnd sequenceEnd{way, failures_};
+    SequenceEnd sequenceEnd{way, keyingWent_, failures_};
     if (failure)
         sequenceEnd.failures.append(*failure);
     failures_.clear();

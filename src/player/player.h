@@ -40,7 +40,13 @@ struct SequenceEnd {
         Stopped, // stop() ended it; nothing is to be reported
         Failed,  // the first failure ended it, the transmitter released
     };
+    enum class Keying {
+        None,   // the sequence was not to key the transmitter
+        Keyed,  // keyed as asked, and released
+        Failed, // it could not be keyed, it went away while keyed, or its release failed
+    };
     Way way = Way::Drained;
+    Keying keying = Keying::None;
     // Every failure in the order it came: a transmitter that could not be keyed (the tones then
     // played unkeyed), and for Failed last the failure that ended the sequence.
     QList<Failure> failures;
@@ -172,6 +178,7 @@ class Player : public QObject {
     qint64 unkeyFrame_ = 0; // where the tail ends
     int sampleRate_ = 0;
     bool keying_ = false; // the sequence keys the transmitter
+    SequenceEnd::Keying keyingWent_ = SequenceEnd::Keying::None;
     bool keyed_ = false;
     bool soundRunning_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "common/station_settings.h"
 #include "panel/command_catalogue.h"
+#include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
@@ -269,6 +270,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
+    keepAlsaMessagesOffStderr();
     AlsaSoundOutput sound(parser.value(device));
     StderrPrompts prompts;
     Run run(sound, controls, station, parser.positionalArguments(), *watch, prompts);
