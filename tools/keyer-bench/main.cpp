@@ -15,6 +15,7 @@
 
 #include "platform/cm108_keyer.h"
 #include "platform/hamlib_keyer.h"
+#include "platform/numeric_locale.h"
 #include "platform/testing/dummy_rigctld.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,7 @@ void cm108(int runs) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     cat(runs);
     cm108(runs);

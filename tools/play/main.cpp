@@ -16,6 +16,7 @@
 #include "panel/command_catalogue.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
+#include "platform/numeric_locale.h"
 #include "platform/prompts.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
@@ -188,6 +189,7 @@ class Run {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Plays DTMF command sequences on the sound output; keys no transmitter."));
