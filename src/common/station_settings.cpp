@@ -70,7 +70,7 @@ StationSettings loadStationSettings() {
         loaded.keying = defaults.keying;
     loaded.invert = settings.value(QStringLiteral("station/invert"), false).toBool();
     loaded.catModel =
-        intIn(settings, QStringLiteral("station/catModel"), 1, 999999, defaults.catModel);
+        intIn(settings, QStringLiteral("station/catModel"), 0, 999999, defaults.catModel);
     loaded.catPort = settings.value(QStringLiteral("station/catPort")).toString().trimmed();
     loaded.catSpeed =
         intIn(settings, QStringLiteral("station/catSpeed"), 300, 1000000, defaults.catSpeed);

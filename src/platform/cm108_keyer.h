@@ -14,8 +14,8 @@ namespace tarvik {
 // direction mask, 0), written directly since Hamlib refuses several common chips of this kind.
 // The pin is set to released right after the device opens; a path that leads to anything but
 // a device of characters (or a pipe) is refused before anything is written. A write that
-// fails (the chip unplugged) throws Failure from key() and is returned by unkey(); a chip
-// unplugged while keyed is told by failed() within 100 ms.
+// fails (the chip unplugged) throws Failure from key() and is returned by unkey(), marked when
+// the pin was keyed; a chip unplugged while keyed is told by failed() within 100 ms.
 //
 // Not responsible for telling the operator how to get the right to write the device: explain,
 // when given, turns each failure into the one reported.
@@ -45,6 +45,7 @@ class Cm108Keyer : public Keyer {
     int gpio_;
     Explain explain_;
     int fd_ = -1;
+    bool keyed_ = false;
     KeyedDeviceWatch watch_{*this, [this] { return chipGone(); }};
 };
 

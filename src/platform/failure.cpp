@@ -2,8 +2,8 @@
 
 namespace tarvik {
 
-Failure::Failure(int number, const QString &reason)
+Failure::Failure(int number, const QString &reason, Transmitter transmitter)
     : std::runtime_error(QStringLiteral("error %1: %2").arg(number).arg(reason).toStdString()),
-      number_(number), reason_(reason) {}
+      number_(number), reason_(reason), transmitter_(transmitter) {}
 
 } // namespace tarvik

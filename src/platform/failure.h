@@ -41,14 +41,22 @@ inline constexpr std::array kAll{InvalidCall,  Overflow,         Internal,
 // reason for the operator (the path or device and the system's own error text).
 class Failure : public std::runtime_error {
   public:
-    explicit Failure(int number, const QString &reason = {});
+    // What the failure leaves the transmitter in. Most leave it as they found it; a release
+    // that could not be confirmed may leave it keyed, which the operator must hear of plainly.
+    enum class Transmitter { AsItWas, MayBeKeyed };
+
+    explicit Failure(int number, const QString &reason = {},
+                     Transmitter transmitter = Transmitter::AsItWas);
 
     int number() const { return number_; }
     const QString &reason() const { return reason_; }
+    bool mayLeaveKeyed() const { return transmitter_ == Transmitter::MayBeKeyed; }
+    Transmitter transmitter() const { return transmitter_; }
 
   private:
     int number_;
     QString reason_;
+    Transmitter transmitter_;
 };
 
 } // namespace tarvik
