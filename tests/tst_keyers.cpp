@@ -6,6 +6,7 @@
 #include "failure_of.h"
 #include "keyer_failures.h"
 #include "platform/qt_serial_port.h"
+#include "platform/release_retries.h"
 #include "platform/serial_line_keyer.h"
 #include "platform/testing/recording_serial_port.h"
 #include "pty_line.h"
@@ -230,7 +231,14 @@ void KeyersTest::lineFailures() {
     QVERIFY(atUnkey);
     QVERIFY2(atUnkey->reason().startsWith(QStringLiteral("Verbindung verloren\n")),
              qPrintable(atUnkey->reason()));
-    QVERIFY(keyer->unkey());
+    // The line was keyed: the transmitter may still be, and that is told once.
+    QVERIFY2(atUnkey->mayLeaveKeyed() &&
+                 atUnkey->reason().contains(QStringLiteral("möglicherweise noch auf Senden")),
+             qPrintable(atUnkey->reason()));
+    QVERIFY(ReleaseRetries::instance().mayBeKeyed());
+    const std::optional<Failure> again = keyer->unkey();
+    QVERIFY(again);
+    QVERIFY(!again->mayLeaveKeyed());
 
     keyer->release();
     QVERIFY(!keyer->isAcquired());
@@ -416,6 +424,7 @@ void KeyersTest::cm108ChipUnplugged() {
     QCOMPARE(atUnkey->number(), error::DeviceIo);
     QVERIFY2(atUnkey->reason().contains(QStringLiteral("Verbindung unterbrochen")),
              qPrintable(atUnkey->reason()));
+    QVERIFY(atUnkey->mayLeaveKeyed());
     keyer->release();
     QVERIFY(!keyer->isAcquired());
     hidraw.plugIn();

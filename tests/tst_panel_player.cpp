@@ -8,6 +8,7 @@
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
+#include "platform/release_retries.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
@@ -120,6 +121,7 @@ class PanelPlayerTest : public QObject {
     void unreadableLevelIsToldOnceAndItsDefaultPlays();
     void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
     void probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem();
+    void aReleaseNotConfirmedStaysInTheTitleUntilOneIs();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
@@ -395,6 +397,29 @@ void PanelPlayerTest::probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem() {
     QVERIFY(station.played.isEmpty());
     QVERIFY2(station.prompts.log.isEmpty(), qPrintable(station.prompts.log.join(u'\n')));
     QCOMPARE(loadStationSettings(), StationSettings{});
+}
+
+// While a release is tried again, and after it was given up, the title says the transmitter may
+// still be keyed, whatever else it names; a confirmed release takes that away.
+void PanelPlayerTest::aReleaseNotConfirmedStaysInTheTitleUntilOneIs() {
+    Station station;
+    const QString warning = QStringLiteral(" – SENDER MÖGLICHERWEISE NOCH AUF SENDEN");
+    const QString caption = station.window.windowTitle();
+    QVERIFY(!caption.contains(warning));
+    ReleaseRetries &retries = ReleaseRetries::instance();
+
+    retries.begin();
+    QCOMPARE(station.window.windowTitle(), caption + warning);
+    retries.settle(false);
+    station.window.setRepeaterName(QStringLiteral("Kahlberg"));
+    QCOMPARE(station.window.windowTitle(),
+             caption + QStringLiteral(" – Relais Kahlberg") + warning);
+    retries.confirmed();
+    QCOMPARE(station.window.windowTitle(), caption + QStringLiteral(" – Relais Kahlberg"));
+
+    retries.begin();
+    retries.settle(true);
+    QCOMPARE(station.window.windowTitle(), caption + QStringLiteral(" – Relais Kahlberg"));
 }
 
 QTEST_MAIN(PanelPlayerTest)

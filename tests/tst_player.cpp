@@ -166,6 +166,8 @@ class PlayerTest : public QObject {
     void keyingOnARealLineWithoutModemLinesNamesTheLine_data();
     void keyingOnARealLineWithoutModemLinesNamesTheLine();
     void anUnkeyThatFailsEndsTheSequenceAndGivesTheDeviceBack();
+    void anUnconfirmedReleaseIsToldHoweverTheSequenceEnds_data();
+    void anUnconfirmedReleaseIsToldHoweverTheSequenceEnds();
     void keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange();
     void keyingDeviceHeldFromTheStart();
     void keyingDeviceThatVanishes_data();
@@ -637,6 +639,38 @@ void PlayerTest::anUnkeyThatFailsEndsTheSequenceAndGivesTheDeviceBack() {
     QCOMPARE(described(rig.ended), QStringLiteral("failed: /dev/ttyUSB0: Eingabe-/Ausgabefehler"));
     QVERIFY(!rig.keyer);
     QVERIFY(!rig.player.isPlaying());
+}
+
+// A release that cannot be confirmed is told however the sequence ends, a stop and a failure
+// of the sound included: the transmitter may still be keyed.
+void PlayerTest::anUnconfirmedReleaseIsToldHoweverTheSequenceEnds_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stop") << true;
+    QTest::newRow("sound fails") << false;
+}
+
+void PlayerTest::anUnconfirmedReleaseIsToldHoweverTheSequenceEnds() {
+    QFETCH(bool, stopped);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.keyerFailAt = KeyerFailAt::Unkey;
+    rig.sound.held = true;
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kKeyFrame);
+    QVERIFY(rig.keyed());
+
+    if (stopped)
+        rig.player.stop();
+    else
+        rig.sound.fail();
+
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(described(rig.ended),
+             stopped ? QStringLiteral("stopped: /dev/ttyUSB0: Eingabe-/Ausgabefehler")
+                     : QStringLiteral("failed: /dev/ttyUSB0: Eingabe-/Ausgabefehler: Tonausgabe "
+                                      "default: Eingabe-/Ausgabefehler"));
+    QVERIFY(!rig.keyer);
 }
 
 void PlayerTest::keyingDeviceIsHeldAndMadeAnewWhenItsSettingsChange() {

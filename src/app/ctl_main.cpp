@@ -6,6 +6,7 @@
 #include "ctl/stream_prompts.h"
 #include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
+#include "platform/numeric_locale.h"
 #include "platform/qt_serial_port.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("tarvik16-ctl"));
 
     tarvik::StreamPrompts prompts(stderr);

@@ -17,9 +17,11 @@
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
+#include "platform/numeric_locale.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_translations.h"
+#include "platform/release_retries.h"
 #include "platform/termination_signals.h"
 #include "player/player.h"
 
@@ -63,6 +65,7 @@ int main(int argc, char *argv[]) {
     }
 
     QApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("TARVIK16"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvik16"));
     for (const QString &missing : tarvik::installGermanQtTranslations())
@@ -131,5 +134,9 @@ int main(int argc, char *argv[]) {
 
     panel.centreOnScreen();
     panel.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A release tried again in the background is not cut short by the program's end.
+    player.releaseKeyer();
+    tarvik::ReleaseRetries::instance().waitUntilSettled(QDeadlineTimer(std::chrono::seconds(20)));
+    return status;
 }

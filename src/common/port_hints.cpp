@@ -20,7 +20,7 @@ QString keyingLineHint(const QString &portName, const QString &line) {
 Failure withHint(const Failure &failure, const QString &hint) {
     const QString reason =
         failure.reason().isEmpty() ? hint : failure.reason() + QLatin1Char('\n') + hint;
-    return Failure(failure.number(), reason, failure.systemError());
+    return Failure(failure.number(), reason, failure.systemError(), failure.transmitter());
 }
 
 } // namespace tarvik

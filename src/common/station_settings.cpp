@@ -172,7 +172,7 @@ StoredStation readStationSettings() {
     reader.text(StationEntry::SoundDescription, loaded.soundOutputDescription);
     reader.word(StationEntry::Keying, loaded.keying);
     reader.flag(StationEntry::Invert, loaded.invert);
-    reader.integer(StationEntry::CatModel, 1, 999999, loaded.catModel);
+    reader.integer(StationEntry::CatModel, 0, 999999, loaded.catModel);
     reader.text(StationEntry::CatPort, loaded.catPort);
     reader.integer(StationEntry::CatSpeed, 300, 1000000, loaded.catSpeed);
     reader.text(StationEntry::Hidraw, loaded.hidraw);

@@ -16,7 +16,7 @@ struct StationSettings {
     QString soundOutputDescription; // as it was listed: names the output once it is gone
     Keying keying = Keying::Rts;
     bool invert = false; // RTS or DTR keyed = line low
-    int catModel = 1;    // Hamlib's rig model number
+    int catModel = 0;    // Hamlib's rig model number; 0 for none (a rigctld as host:port)
     QString catPort;     // the rig's device, or host:port of a rigctld
     int catSpeed = 9600;
     QString hidraw;           // /dev/hidrawN of a CM108-type chip

@@ -12,6 +12,7 @@ inline constexpr int Usage = 2;        // a command line the program does not ta
 inline constexpr int Port = 3;         // the port is missing, in use, or the line failed
 inline constexpr int Controller = 4;   // no reply in time, or no reply that can be used
 inline constexpr int File = 5;         // a file that cannot be read, written or used
+inline constexpr int MayBeKeyed = 6;   // the release of the transmitter was never confirmed
 inline constexpr int Stopped = 130;    // SIGINT or SIGTERM ended a sequence, as a shell counts it
 } // namespace exit_status
 

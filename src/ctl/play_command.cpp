@@ -7,8 +7,10 @@
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
+#include "ctl/release_wait.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_startup.h"
+#include "platform/hamlib_keyer.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
 #include "platform/termination_signals.h"
@@ -132,19 +134,34 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             end = ended;
             sequence.quit();
         });
+        // CAT keys nothing without a rig to drive: refused before anything plays.
+        if (controls.pttTicked() && station.settings.keying == StationSettings::Keying::Cat &&
+            !catModelFor(station.settings.catModel, station.settings.catPort)) {
+            reportSequenceEnd(seams.prompts,
+                              {SequenceEnd::Way::Failed, {missingCatModel(station.settings.catPort)}});
+            return exit_status::File;
+        }
         player.play(composeSequence(code, controls.entries()), controls, station.settings);
         if (player.isPlaying())
             sequence.exec();
         // What sounded: the whole sequence, or the part before a failure or a stop.
         if (!controls.sendText().isEmpty())
             seams.output(controls.sendText().toLocal8Bit() + '\n');
-        if (stopped)
-            return exit_status::Stopped;
+        if (stopped) {
+            // A stop reports nothing but a transmitter that may still be keyed.
+            SequenceEnd keyed{end.way, {}};
+            for (const Failure &failure : end.failures)
+                if (failure.mayLeaveKeyed())
+                    keyed.failures.append(failure);
+            reportSequenceEnd(seams.prompts, keyed);
+            return statusAfterReleases(seams.prompts, exit_status::Stopped);
+        }
         reportSequenceEnd(seams.prompts, end);
         if (!end.failures.isEmpty())
-            return port.failed ? exit_status::Port : exit_status::OtherFailure;
+            return statusAfterReleases(seams.prompts,
+                                       port.failed ? exit_status::Port : exit_status::OtherFailure);
     }
-    return exit_status::Success;
+    return statusAfterReleases(seams.prompts, exit_status::Success);
 }
 
 } // namespace tarvik

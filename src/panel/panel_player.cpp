@@ -4,6 +4,7 @@
 #include "common/station_settings_notice.h"
 #include "panel/command_history.h"
 #include "panel/panel_window.h"
+#include "platform/release_retries.h"
 #include "player/player.h"
 
 #include <memory>
@@ -76,6 +77,11 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                          reportSequenceEnd(prompts, end);
                      });
     panel.setSequenceStopper([&player] { player.stop(); });
+    // A release not confirmed stays in sight until one is.
+    ReleaseRetries &retries = ReleaseRetries::instance();
+    QObject::connect(&retries, &ReleaseRetries::changed, &panel,
+                     [&panel, &retries] { panel.setTransmitterWarning(retries.mayBeKeyed()); });
+    panel.setTransmitterWarning(retries.mayBeKeyed());
 }
 
 } // namespace tarvik

@@ -344,7 +344,22 @@ void PanelWindow::centreOnScreen() {
 }
 
 void PanelWindow::setRepeaterName(const QString &name) {
-    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" – Relais ") + name);
+    repeaterName_ = name;
+    showTitle();
+}
+
+void PanelWindow::setTransmitterWarning(bool mayBeKeyed) {
+    transmitterWarning_ = mayBeKeyed;
+    showTitle();
+}
+
+void PanelWindow::showTitle() {
+    QString title = repeaterName_.isEmpty()
+                        ? kCaption
+                        : kCaption + QStringLiteral(" – Relais ") + repeaterName_;
+    if (transmitterWarning_)
+        title += QStringLiteral(" – SENDER MÖGLICHERWEISE NOCH AUF SENDEN");
+    setWindowTitle(title);
 }
 
 QString PanelWindow::filesFolder() const {

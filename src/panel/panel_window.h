@@ -62,6 +62,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     QString filesFolder() const;
     // The title names the repeater the panel works for after its own caption; empty: none.
     void setRepeaterName(const QString &name);
+    // While the transmitter may still be keyed (a release not confirmed), the title says so.
+    void setTransmitterWarning(bool mayBeKeyed);
 
     // What the start-up gives to the controls. A value a control does not take throws
     // Failure(380) and the control keeps its value; boxes keep only what their maximum length
@@ -107,6 +109,7 @@ class PanelWindow : public QWidget, public PlayerControls {
 
     void relabel(QPushButton *button);
     void toggleCodeVisibility();
+    void showTitle();
 
     Prompts &prompts_;
     QMenuBar *menuBar_ = nullptr;
@@ -116,6 +119,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     Action parameterOpener_;
     Action codeImporter_;
     QString filesFolder_;
+    QString repeaterName_;
+    bool transmitterWarning_ = false;
     Action sequenceStopper_;
     StationProbe stationProbe_;
 

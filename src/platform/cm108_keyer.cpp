@@ -91,6 +91,7 @@ void Cm108Keyer::key() {
             Failure(error::PortNotOpen,
                     QStringLiteral("%1: Gerät zum Tasten ist nicht geöffnet").arg(path_)));
     setPin(true);
+    keyed_ = true;
     watch_.start();
 }
 
@@ -98,13 +99,15 @@ std::optional<Failure> Cm108Keyer::unkey() noexcept {
     watch_.stop();
     if (!isAcquired())
         return std::nullopt;
+    const bool wasKeyed = std::exchange(keyed_, false);
     try {
         setPin(false);
     } catch (const Failure &failure) {
-        return failure;
+        return releaseFailed(failure, wasKeyed);
     } catch (...) {
-        return Failure(error::Internal);
+        return releaseFailed(Failure(error::Internal), wasKeyed);
     }
+    releaseConfirmed(wasKeyed);
     return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ namespace tarvik {
 // the report without a word and key nothing. Opening and writing never wait: a pipe without a
 // reader is refused, and one whose reader went fails as an unplugged chip does, never by
 // SIGPIPE. A write that fails (the chip unplugged) throws Failure from key() and is returned by
-// unkey(); a chip unplugged while keyed is told by failed() within 100 ms.
+// unkey(), marked when the pin was keyed; a chip unplugged while keyed is told by failed()
+// within 100 ms.
 //
 // Not responsible for telling the operator how to get the right to write the device: explain,
 // when given, turns each failure into the one reported.
@@ -51,6 +52,7 @@ class Cm108Keyer : public Keyer {
     int gpio_;
     Explain explain_;
     int fd_ = -1;
+    bool keyed_ = false;
     KeyedDeviceWatch watch_{*this, [this] { return chipGone(); }};
 };
 

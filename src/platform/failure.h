@@ -42,16 +42,26 @@ inline constexpr std::array kAll{InvalidCall,  Overflow,         Internal,
 // the system's error number (errno) it came from, 0 if none.
 class Failure : public std::runtime_error {
   public:
-    explicit Failure(int number, const QString &reason = {}, int systemError = 0);
+    // What the failure leaves the transmitter in. Most leave it as they found it; a release
+    // that could not be confirmed may leave it keyed, which the operator must hear of plainly.
+    enum class Transmitter { AsItWas, MayBeKeyed };
+
+    explicit Failure(int number, const QString &reason = {}, int systemError = 0,
+                     Transmitter transmitter = Transmitter::AsItWas);
+    Failure(int number, const QString &reason, Transmitter transmitter)
+        : Failure(number, reason, 0, transmitter) {}
 
     int number() const { return number_; }
     const QString &reason() const { return reason_; }
     int systemError() const { return systemError_; }
+    bool mayLeaveKeyed() const { return transmitter_ == Transmitter::MayBeKeyed; }
+    Transmitter transmitter() const { return transmitter_; }
 
   private:
     int number_;
     QString reason_;
     int systemError_;
+    Transmitter transmitter_;
 };
 
 } // namespace tarvik

@@ -15,9 +15,7 @@ int collect(const rig_caps *caps, rig_ptr_t data) {
     return 1; // go on
 }
 
-} // namespace
-
-QList<RigModelEntry> hamlibRigModels() {
+QList<RigModelEntry> readModels() {
     rig_set_debug(RIG_DEBUG_NONE);
     rig_load_all_backends();
     QList<RigModelEntry> models;
@@ -26,6 +24,14 @@ QList<RigModelEntry> hamlibRigModels() {
         const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.model < b.model;
     });
+    return models;
+}
+
+} // namespace
+
+// Hamlib keeps what each loading of its backends allocates: loaded once, the list is kept.
+QList<RigModelEntry> hamlibRigModels() {
+    static const QList<RigModelEntry> models = readModels();
     return models;
 }
 

@@ -11,7 +11,7 @@ struct RigModelEntry {
     QString name; // "Yaesu FT-991"
 };
 
-// Every model of the installed Hamlib, sorted by name; read afresh at each call.
+// Every model of the installed Hamlib, sorted by name; read at the first call.
 QList<RigModelEntry> hamlibRigModels();
 
 } // namespace tarvik

@@ -14,7 +14,8 @@ namespace tarvik {
 // inverted line must be held at its idle level.
 //
 // acquire() and key() throw Failure. unkey() is bounded, safe to repeat and never throws; it
-// returns the failure of a release that could not be confirmed. release() unkeys and gives the
+// returns the failure of a release that could not be confirmed, marked (mayBeKeyed()) when
+// the transmitter may have been keyed. release() unkeys and gives the
 // device back. A failure found while the device is held (a device that vanished, a rig that
 // stopped answering) is told by failed(), once, on the thread of the keyer's owner.
 //
@@ -31,5 +32,14 @@ class Keyer : public QObject {
   signals:
     void failed(const tarvik::Failure &failure);
 };
+
+// The cause of a release that could not be confirmed, with what the operator must know and do
+// now: the transmitter may still be keyed.
+Failure mayBeKeyed(const Failure &cause);
+// The failure of a release by a keyer that cannot try again: marked, and told to
+// ReleaseRetries, when the transmitter was keyed.
+Failure releaseFailed(const Failure &cause, bool wasKeyed);
+// A release confirmed by a keyer, told to ReleaseRetries when the transmitter was keyed.
+void releaseConfirmed(bool wasKeyed);
 
 } // namespace tarvik

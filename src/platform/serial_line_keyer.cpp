@@ -38,6 +38,7 @@ void SerialLineKeyer::key() {
             error::PortNotOpen,
             QStringLiteral("%1: Schnittstelle zum Tasten ist nicht geöffnet").arg(portName_));
     setLine(true);
+    keyed_ = true;
     watch_.start();
 }
 
@@ -45,13 +46,15 @@ std::optional<Failure> SerialLineKeyer::unkey() noexcept {
     watch_.stop();
     if (!acquired_)
         return std::nullopt;
+    const bool wasKeyed = std::exchange(keyed_, false);
     try {
         setLine(false);
     } catch (const Failure &failure) {
-        return failure;
+        return releaseFailed(failure, wasKeyed);
     } catch (...) {
-        return Failure(error::Internal);
+        return releaseFailed(Failure(error::Internal), wasKeyed);
     }
+    releaseConfirmed(wasKeyed);
     return std::nullopt;
 }
 

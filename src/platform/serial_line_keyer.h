@@ -13,8 +13,9 @@ namespace tarvik {
 // Keys the transmitter by RTS or DTR of a serial port, optionally inverted (keyed = line low).
 // acquire() opens the port and sets the keying line to its idle level at once: low, or high
 // when inverted. A line that cannot be set throws Failure from acquire() (the port is given
-// back then) and key(); unkey() returns it. A port that vanishes while keyed (it closes itself)
-// is told by failed() within 100 ms; while not keyed it is noticed when the line is next set.
+// back then) and key(); unkey() returns it, marked when the line was keyed. A port that vanishes
+// while keyed (it closes itself) is told by failed() within 100 ms; while not keyed it is noticed
+// when the line is next set.
 //
 // Not responsible for the hints a report gives about the port: explain, when given, turns
 // each failure to set the line into the one reported.
@@ -45,6 +46,7 @@ class SerialLineKeyer : public Keyer {
     bool inverted_;
     Explain explain_;
     bool acquired_ = false;
+    bool keyed_ = false;
     KeyedDeviceWatch watch_{*this, [this] { return portLost(); }};
 };
 

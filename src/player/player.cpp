@@ -225,7 +225,8 @@ void Player::onFailed(const Failure &failure) {
     if (!isPlaying())
         return;
     soundRunning_ = false;
-    unkeyNow();
+    if (const std::optional<Failure> release = unkeyNow())
+        failures_.append(*release);
     end(SequenceEnd::Way::Failed, failure);
 }
 
@@ -274,7 +275,9 @@ void Player::stop() {
     if (soundRunning_)
         sound_.stop();
     soundRunning_ = false;
-    unkeyNow();
+    // A release that could not be confirmed is told even so: the transmitter may be keyed.
+    if (const std::optional<Failure> release = unkeyNow())
+        failures_.append(*release);
     end(SequenceEnd::Way::Stopped);
 }
 

@@ -37,7 +37,7 @@ class PlayerControls {
 struct SequenceEnd {
     enum class Way {
         Drained, // every tone has sounded
-        Stopped, // stop() ended it; nothing is to be reported
+        Stopped, // stop() ended it; nothing is to be reported but an unconfirmed release
         Failed,  // the first failure ended it, the transmitter released
     };
     enum class Keying {

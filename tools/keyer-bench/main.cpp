@@ -11,10 +11,12 @@
 //        unkey() to the report being readable
 // For each: RUNS changes (default 20) of each kind, 300 ms apart so that each finds the keyer
 // idle as a sequence's start and end do, median, minimum and maximum in ms, and how long
-// key() and unkey() themselves took (they must not wait for the device).
+// key() and unkey() themselves took (key() must not wait for the device; CAT's unkey() waits,
+// at most 2 s, for the rig to confirm the release).
 
 #include "platform/cm108_keyer.h"
 #include "platform/hamlib_keyer.h"
+#include "platform/numeric_locale.h"
 #include "platform/testing/dummy_rigctld.h"
 
 #include <QCoreApplication>
@@ -105,6 +107,7 @@ void cm108(int runs) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     cat(runs);
     cm108(runs);

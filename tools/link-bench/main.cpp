@@ -12,6 +12,7 @@
 #include "parameters/reply_wait.h"
 #include "parameters/send_line.h"
 #include "platform/failure.h"
+#include "platform/numeric_locale.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
 
@@ -195,6 +196,7 @@ void sendTimes(int runs) {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     cpuDuringSilentWait();
     sendTimes(runs);

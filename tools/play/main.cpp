@@ -17,6 +17,7 @@
 #include "platform/alsa_messages.h"
 #include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
+#include "platform/numeric_locale.h"
 #include "platform/prompts.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
@@ -189,6 +190,7 @@ class Run {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    tarvik::useCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Plays DTMF command sequences on the sound output; keys no transmitter."));

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +45,9 @@ int freeLoopbackPort() {
 
 DummyRigctld::DummyRigctld() : port_(freeLoopbackPort()) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that aborts runs no destructor; a rigctld left behind would hold the test's output
+    // open.
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(QStringLiteral("rigctld"),
                    {"-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", QString::number(port_)});
     if (!process_.waitForStarted())
