@@ -10,8 +10,10 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,6 +190,8 @@ class ControllerLinkTest : public QObject {
     void oneOperationAtATime();
     void theWindowShowsThatItWaits_data();
     void theWindowShowsThatItWaits();
+    void statusLineCountsDownTheWait();
+    void versionBoxTellsTheWholeText();
     void buttonsComeBackAfterTheMessage_data();
     void buttonsComeBackAfterTheMessage();
     void closingTheWindowEndsTheWait();
@@ -585,6 +589,49 @@ void ControllerLinkTest::theWindowShowsThatItWaits() {
     QCOMPARE(duringWait, QList<Qt::CursorShape>(duringWait.size(), Qt::BusyCursor));
     QCOMPARE(duringMessage, QList<Qt::CursorShape>{Qt::ArrowCursor});
     QCOMPARE(linked.window.cursor().shape(), Qt::ArrowCursor);
+}
+
+// During the wait the status line below the drawn area counts down the seconds left, and a
+// screen reader is told the same as the line's name; afterwards the line is empty again.
+void ControllerLinkTest::statusLineCountsDownTheWait() {
+    Linked linked;
+    linked.window.link().setTiming({.limit = 10s, .quietAfterOk = 200ms, .stopCheck = 100ms});
+    auto *status = linked.window.findChild<QLabel *>("statusLine");
+    QVERIFY(status);
+    QStringList shown;
+    QStringList spoken;
+    linked.port->duringWait = [&] {
+        if (shown.isEmpty() || shown.last() != status->text()) {
+            shown.append(status->text());
+            spoken.append(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name));
+        }
+    };
+    linked.click("Command5");
+
+    QStringList expected;
+    for (int seconds = 10; seconds >= 1; --seconds)
+        expected << QStringLiteral("Warte auf Antwort der Steuerung … %1 s").arg(seconds);
+    QCOMPARE(shown, expected);
+    QCOMPARE(spoken, expected);
+    QCOMPARE(status->text(), QString());
+    QCOMPARE(linked.prompts.messages.size(), 1);
+}
+
+// The version box keeps its place and size and cuts the text; the whole text is its tooltip
+// and what a screen reader tells of it.
+void ControllerLinkTest::versionBoxTellsTheWholeText() {
+    Linked linked;
+    QLineEdit *box = linked.window.controls().Version;
+    const QRect place = box->geometry();
+    linked.script({"Relais-Steuerung Tarvik V1.6c 20.02.06 Testversion Nord\r\nOK"});
+    linked.click("Command5");
+
+    const QString text = box->text();
+    QVERIFY2(text.startsWith("Relais-Steuerung Tarvik V1.6c 20.02.06"), qPrintable(text));
+    QVERIFY(box->fontMetrics().horizontalAdvance(text) > box->width());
+    QCOMPARE(box->toolTip(), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description), text);
+    QCOMPARE(box->geometry(), place);
 }
 
 void ControllerLinkTest::buttonsComeBackAfterTheMessage_data() {

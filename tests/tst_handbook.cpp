@@ -128,6 +128,7 @@ class HandbookTest : public QObject {
     void theHelpMenuOpensTheContents();
     void f1OverAMessageBox_data();
     void f1OverAMessageBox();
+    void theHandbookOutlivesTheReport();
 
   private:
     // The windows and dialogs F1 is tried in.
@@ -356,7 +357,7 @@ void HandbookTest::theHelpMenuOpensTheContents() {
     QVERIFY(control);
     auto *action = control->window()->findChild<QAction *>(QStringLiteral("handbook"));
     QVERIFY(action);
-    QCOMPARE(action->text(), QStringLiteral("Handbuch\tF1"));
+    QCOMPARE(action->text().remove(QLatin1Char('&')), QStringLiteral("Handbuch\tF1"));
     HandbookWindow &atAChapter = openHandbook(help::ErrorNumbers);
     QVERIFY(QTest::qWaitForWindowExposed(&atAChapter));
     QVERIFY(atAChapter.verticalScrollBar()->value() > 0);
@@ -414,6 +415,34 @@ void HandbookTest::f1OverAMessageBox() {
     prompts.message(Prompts::Icon(icon), title, text);
     QCOMPARE(shown, chapter);
     QVERIFY(readable);
+}
+
+// The handbook opened over a report stays open, at its chapter, once the report has been
+// acknowledged: a window of its own, no longer the box's, which is gone.
+void HandbookTest::theHandbookOutlivesTheReport() {
+    HelpKey helpKey;
+    qApp->installEventFilter(&helpKey);
+    QPointer<HandbookWindow> opened;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box && QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        opened = shownHandbook();
+        qobject_cast<QMessageBox *>(box)->accept();
+    });
+    QtPrompts prompts;
+    prompts.message(Prompts::Icon::Critical, QStringLiteral("Problem"),
+                    QStringLiteral("Fehler im Modul Versionsabfrage 8090"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QVERIFY(opened->isWindow());
+    QCOMPARE(opened->parentWidget(), nullptr);
+    QCOMPARE(opened->chapter(), QStringLiteral("fehler-8090"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // F1 from now on shows the same window.
+    QCOMPARE(&openHandbook(help::ErrorNumbers), opened.data());
 }
 
 QTEST_MAIN(HandbookTest)

@@ -18,6 +18,7 @@ class KeyFilterTest : public QObject {
     void typing_data();
     void typing();
     void programSetTextIsNotFiltered();
+    void selectAllAndCopyWork();
     void textComingInAtOnce_data();
     void textComingInAtOnce();
 };
@@ -64,6 +65,21 @@ void KeyFilterTest::programSetTextIsNotFiltered() {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClick(&box, Qt::Key_Delete);
     QCOMPARE(box.text(), QString("b "));
+}
+
+// Ctrl+A and Ctrl+C type control characters the filter would discard; they only select and
+// copy, and a DTMF character typed then replaces the selection.
+void KeyFilterTest::selectAllAndCopyWork() {
+    QLineEdit box;
+    DtmfKeyFilter::install(&box);
+    box.setText("1234");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box.selectedText(), QString("1234"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("1234"));
+    QTest::keyClicks(&box, "7");
+    QCOMPARE(box.text(), QString("7"));
 }
 
 void KeyFilterTest::textComingInAtOnce_data() {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -100,7 +101,19 @@ void TestPanelWindow::window() {
     QCOMPARE(port->currentText(), QStringLiteral("COM1"));
     QCOMPARE(port->itemText(0), QStringLiteral("COM1"));
     QCOMPARE(port->itemText(1), QStringLiteral("COM2"));
+    // Enter takes what is typed as the port, without adding it to the list.
+    port->lineEdit()->selectAll();
+    QTest::keyClicks(port->lineEdit(), "COM3");
+    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+    QCOMPARE(port->count(), 2);
+    QCOMPARE(port->currentText(), QStringLiteral("COM3"));
     QCOMPARE(panel.child<QPushButton>("Command25")->text(), QStringLiteral("Programm beenden"));
+
+    // Shown, it stands centred with the size its layout gave it.
+    const QPoint offCentre =
+        panel.window.frameGeometry().center() - panel.window.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestPanelWindow::placesInPixels_data() {

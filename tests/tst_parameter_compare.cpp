@@ -67,7 +67,7 @@ class ModalScript {
 
 void click(QDialog &dialog, const QString &caption) {
     for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == caption && button->isEnabled()) {
+        if (QString(button->text()).remove(u'&') == caption && button->isEnabled()) {
             button->click();
             return;
         }

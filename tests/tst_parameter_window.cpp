@@ -11,6 +11,7 @@
 #include <QPushButton>
 // Mouse input as the platform delivers it: to the window first, which picks the widget.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QScreen>
 #include <QTest>
 
 using namespace tarvik;
@@ -108,6 +109,7 @@ class ParameterWindowTest : public QObject {
     void typingIntoStartAndOpenIsFiltered();
     void openerStartsFromDefaultsAfterClosing();
     void openerRaisesTheOpenWindowUnchanged();
+    void openerCentresAndNamesTheRepeater();
 };
 
 // Other developers find the controls by these names.
@@ -653,6 +655,29 @@ void ParameterWindowTest::openerRaisesTheOpenWindowUnchanged() {
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](QWidget *w) { return w->objectName() == "Form2"; }),
              1);
+}
+
+// The window opens centred with the size its layout gives it, and its title names the
+// repeater whose history it writes, following a change while it is open.
+void ParameterWindowTest::openerCentresAndNamesTheRepeater() {
+    RecordingPrompts prompts;
+    ParameterWindowOpener opener(prompts);
+    opener.setRepeaterName(QStringLiteral("Relais 1"));
+    opener.show();
+    ParameterWindow *window = opener.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString caption =
+        QStringLiteral("Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06");
+    QCOMPARE(window->windowTitle(), caption + QStringLiteral(" – Relais 1"));
+    opener.setRepeaterName(QStringLiteral("DB0XYZ"));
+    QCOMPARE(window->windowTitle(), caption + QStringLiteral(" – Relais DB0XYZ"));
+
+    QCOMPARE(window->size(), window->sizeHint());
+    const QPoint offCentre =
+        window->frameGeometry().center() - window->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    window->close();
 }
 
 QTEST_MAIN(ParameterWindowTest)

@@ -106,8 +106,8 @@ void RepeaterMenuTest::menuNamesTheRepeaters() {
     for (const QAction *action : bar->actions())
         titles.append(action->text());
     QCOMPARE(titles, (QStringList{u"&Einstellungen"_s, u"&Relais"_s, u"&Hilfe"_s}));
-    QCOMPARE(station.texts(), (QStringList{u"[x] DB0ABC"_s, u"DB0XYZ"_s, u"Neues Relais …"_s,
-                                           u"Umbenennen …"_s, u"Entfernen …"_s}));
+    QCOMPARE(station.texts(), (QStringList{u"[x] DB0ABC"_s, u"DB0XYZ"_s, u"&Neues Relais …"_s,
+                                           u"&Umbenennen …"_s, u"&Entfernen …"_s}));
 }
 
 void RepeaterMenuTest::switchingLoadsThePanelAsAStartDoes() {
@@ -133,7 +133,7 @@ void RepeaterMenuTest::switchingLoadsThePanelAsAStartDoes() {
 void RepeaterMenuTest::newRepeater() {
     Station station;
     station.panel.prompts.inputAnswers.enqueue(u"  DB0NEU "_s);
-    station.action(u"Neues Relais …"_s)->trigger();
+    station.action(u"&Neues Relais …"_s)->trigger();
     const QString folder = station.data + u"/relais/DB0NEU"_s;
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(station.menu->inUse()->folder, folder);
@@ -143,7 +143,7 @@ void RepeaterMenuTest::newRepeater() {
     QCOMPARE(station.texts()[2], u"[x] DB0NEU"_s);
 
     // Cancelling the input box changes nothing.
-    station.action(u"Neues Relais …"_s)->trigger();
+    station.action(u"&Neues Relais …"_s)->trigger();
     QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), 3);
 }
 
@@ -151,35 +151,47 @@ void RepeaterMenuTest::badNamesAreRefused_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("slash") << u"Neues Relais …"_s << u"DB0/2m"_s
+    QTest::newRow("slash") << u"&Neues Relais …"_s << u"DB0/2m"_s
                            << u"Der Name eines Relais darf keinen Schrägstrich"_s;
-    QTest::newRow("dot dot") << u"Neues Relais …"_s << u".."_s << u"„..“ kann kein Name"_s;
-    QTest::newRow("taken") << u"Neues Relais …"_s << u"db0xyz"_s
+    QTest::newRow("dot dot") << u"&Neues Relais …"_s << u".."_s << u"„..“ kann kein Name"_s;
+    QTest::newRow("taken") << u"&Neues Relais …"_s << u"db0xyz"_s
                            << u"Ein Relais namens „DB0XYZ“ gibt es schon."_s;
-    QTest::newRow("over-long") << u"Umbenennen …"_s << QString(65, u'x')
+    QTest::newRow("over-long") << u"&Umbenennen …"_s << QString(65, u'x')
                                << u"Der Name eines Relais darf höchstens 64 Zeichen"_s;
     QTest::newRow("taken, renaming")
-        << u"Umbenennen …"_s << u"DB0XYZ"_s << u"Ein Relais namens „DB0XYZ“ gibt es schon."_s;
+        << u"&Umbenennen …"_s << u"DB0XYZ"_s << u"Ein Relais namens „DB0XYZ“ gibt es schon."_s;
 }
 
+// A refused name is told under the dialog's title and asked again with the text as typed,
+// so that the operator corrects it rather than typing it anew; nothing changes meanwhile.
 void RepeaterMenuTest::badNamesAreRefused() {
     QFETCH(QString, action);
     QFETCH(QString, name);
     QFETCH(QString, message);
+    const bool renaming = action == u"&Umbenennen …"_s;
+    const QString title = renaming ? u"Relais umbenennen"_s : u"Neues Relais"_s;
     Station station;
     station.panel.prompts.inputAnswers.enqueue(name);
     station.action(action)->trigger();
+    const QStringList &log = station.panel.prompts.log;
     QCOMPARE(station.panel.prompts.messages.size(), 1);
-    QVERIFY2(station.panel.prompts.log.last().startsWith(u"critical|TARVIK16|"_s + message),
-             qPrintable(station.panel.prompts.log.last()));
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log[1].startsWith(u"critical|%1|%2"_s.arg(title, message)), qPrintable(log[1]));
+    QVERIFY2(log[2].startsWith(u"input|"_s) && log[2].endsWith(u"|"_s + name), qPrintable(log[2]));
     QCOMPARE(loadRepeaters(repeatersFile()), station.list);
     QCOMPARE(station.menu->inUse()->name, u"DB0ABC"_s);
+
+    station.panel.prompts.inputAnswers.enqueue(name);
+    station.panel.prompts.inputAnswers.enqueue(u"DB0NEU"_s);
+    station.action(action)->trigger();
+    QCOMPARE(station.menu->inUse()->name, u"DB0NEU"_s);
+    QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), renaming ? 2 : 3);
 }
 
 void RepeaterMenuTest::rename() {
     Station station;
     station.panel.prompts.inputAnswers.enqueue(u"DB0ABC 2m & 70cm"_s);
-    station.action(u"Umbenennen …"_s)->trigger();
+    station.action(u"&Umbenennen …"_s)->trigger();
     QVERIFY(station.title().endsWith(u" – Relais DB0ABC 2m & 70cm"_s));
     QCOMPARE(station.texts()[0], u"[x] DB0ABC 2m && 70cm"_s);
     const RepeaterList kept = loadRepeaters(repeatersFile());
@@ -190,7 +202,7 @@ void RepeaterMenuTest::rename() {
 void RepeaterMenuTest::removeAsksAndNeverTheLast() {
     Station station;
     station.answer = false;
-    station.action(u"Entfernen …"_s)->trigger();
+    station.action(u"&Entfernen …"_s)->trigger();
     QCOMPARE(station.asked.size(), 1);
     QVERIFY2(station.asked[0].startsWith(u"Das Relais „DB0ABC“ aus der Liste entfernen?"_s),
              qPrintable(station.asked[0]));
@@ -198,18 +210,19 @@ void RepeaterMenuTest::removeAsksAndNeverTheLast() {
     QCOMPARE(loadRepeaters(repeatersFile()), station.list);
 
     station.answer = true;
-    station.action(u"Entfernen …"_s)->trigger();
-    QCOMPARE(station.texts(), (QStringList{u"[x] DB0XYZ"_s, u"Neues Relais …"_s, u"Umbenennen …"_s,
-                                           u"Entfernen …"_s}));
+    station.action(u"&Entfernen …"_s)->trigger();
+    QCOMPARE(station.texts(), (QStringList{u"[x] DB0XYZ"_s, u"&Neues Relais …"_s,
+                                           u"&Umbenennen …"_s, u"&Entfernen …"_s}));
     QCOMPARE(station.code1(), u"2222"_s);
     // The folder and its files stay.
     QVERIFY(QFileInfo::exists(station.data + u"/DTMF_CODE.INI"_s));
 
-    station.action(u"Entfernen …"_s)->trigger();
+    station.action(u"&Entfernen …"_s)->trigger();
     QCOMPARE(station.asked.size(), 2);
-    QCOMPARE(station.panel.prompts.log,
-             QStringList{u"critical|TARVIK16|„DB0XYZ“ ist das einzige Relais und bleibt: Legen "
-                         "Sie erst ein anderes an."_s});
+    QCOMPARE(
+        station.panel.prompts.log,
+        QStringList{u"critical|Relais entfernen|„DB0XYZ“ ist das einzige Relais und bleibt: Legen "
+                    "Sie erst ein anderes an."_s});
     QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), 1);
 }
 
@@ -218,7 +231,7 @@ void RepeaterMenuTest::nothingChangesWhileASequencePlays() {
     station.menu->setBusy([] { return true; });
     station.action(u"DB0XYZ"_s)->trigger();
     station.panel.prompts.inputAnswers.enqueue(u"DB0NEU"_s);
-    station.action(u"Neues Relais …"_s)->trigger();
+    station.action(u"&Neues Relais …"_s)->trigger();
     QCOMPARE(station.code1(), u"1111"_s);
     QCOMPARE(station.texts()[0], u"[x] DB0ABC"_s);
     QCOMPARE(loadRepeaters(repeatersFile()), station.list);
@@ -234,9 +247,10 @@ void RepeaterMenuTest::folderThatCannotBeMadeIsReportedOnceByName() {
 
     station.action(u"DB0XYZ"_s)->trigger();
     QCOMPARE(station.panel.prompts.messages.size(), 1);
-    QVERIFY2(station.panel.prompts.log[0].startsWith(
-                 u"critical|TARVIK16|Der Ordner des Relais „DB0XYZ“ lässt sich nicht anlegen"_s),
-             qPrintable(station.panel.prompts.log[0]));
+    QVERIFY2(
+        station.panel.prompts.log[0].startsWith(
+            u"critical|Ordner des Relais|Der Ordner des Relais „DB0XYZ“ lässt sich nicht anlegen"_s),
+        qPrintable(station.panel.prompts.log[0]));
     QCOMPARE(station.menu->inUse()->name, u"DB0ABC"_s);
     QCOMPARE(station.texts()[0], u"[x] DB0ABC"_s);
 }

@@ -3,6 +3,7 @@
 // its file.
 
 #include "common/repeater_choice.h"
+#include "common/repeater_title.h"
 #include "common/repeaters.h"
 #include "platform/failure.h"
 
@@ -41,6 +42,8 @@ class RepeatersTest : public QObject {
     void fileThatCannotBeWritten();
     void damagedFile_data();
     void damagedFile();
+    void titlesNameTheRepeaterOnce_data();
+    void titlesNameTheRepeaterOnce();
 };
 
 void RepeatersTest::names_data() {
@@ -287,6 +290,23 @@ void RepeatersTest::damagedFile() {
     QFile backup(backupFile(file));
     QVERIFY(backup.open(QIODevice::ReadOnly));
     QCOMPARE(backup.readAll(), content);
+}
+
+void RepeatersTest::titlesNameTheRepeaterOnce_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("callsign") << u"DB0XYZ"_s << u"Fenster – Relais DB0XYZ"_s;
+    QTest::newRow("the first repeater") << firstRepeaterName() << u"Fenster – Relais 1"_s;
+    QTest::newRow("named so, small letters") << u"relais Nord"_s << u"Fenster – relais Nord"_s;
+    QTest::newRow("the word alone") << u"Relais"_s << u"Fenster – Relais"_s;
+    QTest::newRow("a longer word") << u"Relaisstelle"_s << u"Fenster – Relais Relaisstelle"_s;
+    QTest::newRow("none") << QString() << u"Fenster"_s;
+}
+
+void RepeatersTest::titlesNameTheRepeaterOnce() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QCOMPARE(titleNamingRepeater(u"Fenster"_s, name), title);
 }
 
 QTEST_GUILESS_MAIN(RepeatersTest)

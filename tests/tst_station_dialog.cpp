@@ -2,6 +2,7 @@
 // keying method's fields, names for screen readers and the keyboard, OK and Abbrechen, and the
 // probe with Escape, on a recording probe.
 #include "common/com_ports.h"
+#include "common/probe_hint.h"
 #include "common/station_dialog.h"
 #include "platform/testing/recording_prompts.h"
 
@@ -48,7 +49,9 @@ struct RecordingProbe {
                     ++stops;
                     if (ended)
                         std::exchange(ended, nullptr)();
-                }};
+                },
+                {},
+                {}};
     }
 };
 
@@ -133,6 +136,7 @@ class StationDialogTest : public QObject {
     void probeTakesTheSettingsShownAndEscapeStopsIt();
     void closingTheDialogStopsTheProbe();
     void hamlibOffersItsModelsByName();
+    void probeSaysWhatItKeys();
 };
 
 void StationDialogTest::init() {
@@ -393,6 +397,48 @@ void StationDialogTest::hamlibOffersItsModelsByName() {
                            [](const RigModelEntry &a, const RigModelEntry &b) {
                                return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
                            }));
+}
+
+// Before the probe is clicked the dialog says that it keys only with PTT ticked in the panel,
+// and what it keys, following the method chosen; without the panel's player the greyed
+// button says why.
+void StationDialogTest::probeSaysWhatItKeys() {
+    Devices devices;
+    RecordingProbe probe;
+    const QString rule = QStringLiteral("nur, wenn im Bedienfeld PTT angekreuzt ist");
+    for (const bool ptt : {false, true}) {
+        StationProbe hooks = probe.hooks();
+        hooks.pttTicked = [ptt] { return ptt; };
+        hooks.portName = [] { return QStringLiteral("COM2"); };
+        StationDialog dialog(StationSettings{}, hooks, nullptr, devices.lists());
+        dialog.show();
+        auto *hint = control<QLabel>(dialog, QStringLiteral("probeHint"));
+        QVERIFY(hint->isVisible());
+        QVERIFY2(hint->text().contains(rule), qPrintable(hint->text()));
+        if (!ptt) {
+            QVERIFY2(hint->text().endsWith(QStringLiteral("spielt die Töne ungetastet.")),
+                     qPrintable(hint->text()));
+            continue;
+        }
+        QVERIFY2(hint->text().endsWith(
+                     QStringLiteral("RTS an COM2 (%1).").arg(tarvik::comDevicePath("COM2"))),
+                 qPrintable(hint->text()));
+        auto *keying = control<QComboBox>(dialog, QStringLiteral("keying"));
+        keying->setCurrentIndex(keying->findData(int(Keying::Cm108)));
+        control<QComboBox>(dialog, QStringLiteral("hidraw"))
+            ->setEditText(QStringLiteral("/dev/hidraw3"));
+        QVERIFY2(hint->text().endsWith(QStringLiteral("GPIO 3 des CM108 an /dev/hidraw3.")),
+                 qPrintable(hint->text()));
+        keying->setCurrentIndex(keying->findData(int(Keying::None)));
+        QVERIFY2(hint->text().contains(QStringLiteral("VOX")), qPrintable(hint->text()));
+    }
+
+    StationDialog withoutPanel(StationSettings{}, {}, nullptr, devices.lists());
+    withoutPanel.show();
+    auto *button = control<QPushButton>(withoutPanel, QStringLiteral("probeSenden"));
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->toolTip(), tarvik::kProbeOnlyFromPanel);
+    QVERIFY(!control<QLabel>(withoutPanel, QStringLiteral("probeHint"))->isVisible());
 }
 
 QTEST_MAIN(StationDialogTest)

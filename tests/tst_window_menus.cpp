@@ -1,5 +1,7 @@
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "panel/repeater_menu.h"
+#include "parameters/compare_menu.h"
 #include "parameters/parameter_window.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -36,10 +39,21 @@ struct Shown {
     QString which_;
 };
 
+// The Alt key of a caption, each told once among its neighbours: what lacks one or repeats
+// one is added to `faults`.
+void checkAltKey(const QString &caption, QStringList &keys, QStringList &faults) {
+    const QString key = QKeySequence::mnemonic(caption).toString();
+    if (key.isEmpty())
+        faults << QStringLiteral("no Alt key: ") + caption;
+    else if (keys.contains(key))
+        faults << QStringLiteral("%1 twice: %2").arg(key, caption);
+    keys << key;
+}
+
 QStringList actionTexts(const QMenu *menu) {
     QStringList texts;
     for (const QAction *action : menu->actions())
-        texts << action->text();
+        texts << action->text().remove(QLatin1Char('&'));
     return texts;
 }
 
@@ -55,6 +69,7 @@ class WindowMenusTest : public QObject {
     void aboutNamesVersionAndFolders();
     void everyControlBelongsToItsWindowsChapter_data() { menus_data(); }
     void everyControlBelongsToItsWindowsChapter();
+    void menusAndCompareChooserHaveAltKeys();
 };
 
 void WindowMenusTest::menus_data() {
@@ -75,7 +90,7 @@ void WindowMenusTest::menus() {
     // Above the drawn area, never over a control.
     auto *area = shown.window().findChild<QWidget *>(QStringLiteral("drawnArea"));
     QVERIFY(area);
-    QVERIFY(bar->geometry().bottom() < area->geometry().top());
+    QVERIFY(bar->geometry().bottom() < area->mapTo(&shown.window(), QPoint()).y());
 
     auto *settings = bar->findChild<QMenu *>(QStringLiteral("menuEinstellungen"));
     QVERIFY(settings);
@@ -131,6 +146,51 @@ void WindowMenusTest::everyControlBelongsToItsWindowsChapter() {
     for (const QWidget *control : controls)
         QCOMPARE(tarvik::helpChapterOf(control), chapter);
     QCOMPARE(tarvik::helpChapterOf(nullptr), QString());
+}
+
+// Every menu of both windows and every entry in it (the repeaters' own names aside) has an
+// Alt key of its own, and so has every button of the compare chooser.
+void WindowMenusTest::menusAndCompareChooserHaveAltKeys() {
+    RecordingPanel panel;
+    const tarvik::Repeater repeater{QStringLiteral("DB0ABC"), QStringLiteral("/nonexistent")};
+    tarvik::RepeaterMenu repeaters(panel.window, panel.prompts, {{repeater}, repeater.name},
+                                   repeater, QStringLiteral("/nonexistent"));
+    RecordingPrompts prompts;
+    ParameterWindow parameters{prompts, std::make_unique<RecordingSerialPort>()};
+    tarvik::addCompareMenu(parameters);
+    parameters.show();
+
+    QStringList faults;
+    int entries = 0;
+    for (const QMenuBar *bar : {panel.window.menuBar(), parameters.menuBar()}) {
+        QStringList menuKeys;
+        for (const QAction *menuAction : bar->actions()) {
+            checkAltKey(menuAction->text(), menuKeys, faults);
+            QStringList entryKeys;
+            for (const QAction *entry : menuAction->menu()->actions())
+                if (!entry->isSeparator() && !entry->data().isValid()) {
+                    checkAltKey(entry->text(), entryKeys, faults);
+                    ++entries;
+                }
+        }
+    }
+    QVERIFY(entries >= 14);
+
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget *chooser = QApplication::activeModalWidget();
+        if (!chooser)
+            return;
+        QStringList keys;
+        for (const QPushButton *button : chooser->findChildren<QPushButton *>()) {
+            checkAltKey(button->text(), keys, faults);
+            ++buttons;
+        }
+        chooser->close();
+    });
+    parameters.findChild<QAction *>(QStringLiteral("vergleichen"))->trigger();
+    QCOMPARE(buttons, 4);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(WindowMenusTest)

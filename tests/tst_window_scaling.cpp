@@ -1,3 +1,9 @@
+// The windows and dialogs at the screen scales operators use, on a screen of their size: the
+// drawn areas keep their places and sizes, captions fit, and where the screen is too small
+// for a window it is cut to the screen and every control is reached by scrolling.
+
+#include "common/com_port_choice.h"
+#include "common/station_dialog.h"
 #include "common/wrapping_button.h"
 #include "parameters/parameter_window.h"
 #include "recording_panel.h"
@@ -7,10 +13,21 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <tuple>
+
+using tarvik::ComPortsDialog;
+using tarvik::HidrawEntry;
 using tarvik::ParameterWindow;
+using tarvik::RigModelEntry;
+using tarvik::SerialPortEntry;
+using tarvik::SoundOutputEntry;
+using tarvik::StationDialog;
 using tarvik::WrappingButton;
 using tarvik::testing::RecordingPrompts;
 
@@ -76,14 +93,14 @@ QStringList cutCaptions(const QWidget &window) {
     return cut;
 }
 
-// The controls that reach out of the window's drawn area, and a drawn area that reaches out
-// of the window.
-QStringList outside(const QWidget &window) {
+// The controls that reach out of the window's drawn area, and a drawn area that lost its
+// size.
+QStringList outsideDrawnArea(const QWidget &window, QSize drawnSize) {
     QStringList out;
     const auto *area = window.findChild<QWidget *>(QStringLiteral("drawnArea"));
     if (!area)
         return {QStringLiteral("no drawn area")};
-    if (!window.rect().contains(area->geometry()))
+    if (area->size() != drawnSize)
         out << where(area);
     for (const QWidget *widget : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!area->rect().contains(widget->geometry()))
@@ -91,6 +108,52 @@ QStringList outside(const QWidget &window) {
     return out;
 }
 
+// A window, or a dialog, on a screen too small for it: the window lies within the screen's
+// available area, and the scroll bars bring every control it holds into view, whole (one
+// larger than the view, its top left corner).
+QStringList unreachable(QWidget &window, const QString &scrollAreaName) {
+    QStringList out;
+    const QRect available = window.screen()->availableGeometry();
+    if (!available.contains(window.frameGeometry()))
+        out << QStringLiteral("window %1,%2 %3x%4 beyond the screen's %5x%6")
+                   .arg(window.frameGeometry().x())
+                   .arg(window.frameGeometry().y())
+                   .arg(window.frameGeometry().width())
+                   .arg(window.frameGeometry().height())
+                   .arg(available.width())
+                   .arg(available.height());
+    auto *scroll = window.findChild<QScrollArea *>(scrollAreaName);
+    if (!scroll || !scroll->widget())
+        return out << QStringLiteral("no scroll area ") + scrollAreaName;
+    const QRect view(scroll->viewport()->mapTo(&window, QPoint()), scroll->viewport()->size());
+    if (!window.rect().contains(view))
+        out << QStringLiteral("the view reaches out of the window");
+    int controls = 0;
+    for (QWidget *control : scroll->widget()->findChildren<QWidget *>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&window))
+            continue;
+        ++controls;
+        // Scrolled as little as brings the control whole into view (ensureWidgetVisible would
+        // bring a text box's cursor only).
+        const QRect place(control->mapTo(scroll->widget(), QPoint()), control->size());
+        for (auto [bar, from, to, room] :
+             {std::tuple(scroll->horizontalScrollBar(), place.left(), place.right(), view.width()),
+              std::tuple(scroll->verticalScrollBar(), place.top(), place.bottom(),
+                         view.height())}) {
+            if (to >= bar->value() + room)
+                bar->setValue(to - room + 1);
+            if (from < bar->value())
+                bar->setValue(from);
+        }
+        const QRect shown(control->mapTo(&window, QPoint()),
+                          control->size().boundedTo(view.size()));
+        if (!view.contains(shown))
+            out << where(control);
+    }
+    if (controls == 0)
+        out << QStringLiteral("no controls");
+    return out;
+}
 void expectNone(const QStringList &faults) {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
@@ -111,15 +174,19 @@ class WindowScalingTest : public QObject {
   private slots:
     void panel();
     void parameterWindow();
+    void dialogs();
     void largerSystemFont();
 };
 
+// The drawn area keeps the size it has at scale 1 (the logical pixels Qt scales); where the
+// screen is smaller than the window, the window is cut to it and scrolls.
 void WindowScalingTest::panel() {
     RecordingPanel panel;
     QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
     QCOMPARE(panel.window.devicePixelRatioF(), expectedScale());
     saveScreenshot(panel.window, QStringLiteral("panel"));
-    expectNone(outside(panel.window));
+    expectNone(outsideDrawnArea(panel.window, QSize(769, 553)));
+    expectNone(unreachable(panel.window, QStringLiteral("drawnAreaScroll")));
     expectNone(cutCaptions(panel.window));
 }
 
@@ -130,8 +197,28 @@ void WindowScalingTest::parameterWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.devicePixelRatioF(), expectedScale());
     saveScreenshot(window, QStringLiteral("parameters"));
-    expectNone(outside(window));
+    expectNone(outsideDrawnArea(window, QSize(696, 516)));
+    expectNone(unreachable(window, QStringLiteral("drawnAreaScroll")));
+    // The status line stays in view below the scrolled area.
+    const QWidget *status = window.findChild<QWidget *>(QStringLiteral("statusLine"));
+    QVERIFY(status && window.rect().contains(status->geometry()));
     expectNone(cutCaptions(window));
+}
+
+// The largest of the dialogs, each as it opens.
+void WindowScalingTest::dialogs() {
+    const auto none = [] { return QList<SerialPortEntry>(); };
+    StationDialog station({}, {}, nullptr,
+                          {[] { return QList<SoundOutputEntry>(); }, none,
+                           [] { return QList<HidrawEntry>(); },
+                           [] { return QList<RigModelEntry>(); }});
+    ComPortsDialog ports(nullptr, QStringLiteral("/nonexistent"));
+    for (QDialog *dialog : {static_cast<QDialog *>(&station), static_cast<QDialog *>(&ports)}) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        expectNone(unreachable(*dialog, QStringLiteral("dialogScroll")));
+        dialog->hide();
+    }
 }
 
 void WindowScalingTest::largerSystemFont() {

@@ -99,6 +99,7 @@ int main(int argc, char *argv[]) {
     if (repeaters.repeater) {
         panel.setFilesFolder(repeaters.repeater->folder);
         panel.setRepeaterName(repeaters.repeater->name);
+        parameterWindow.setRepeaterName(repeaters.repeater->name);
     }
     tarvik::loadPanel(panel, prompts);
     // An inverted keying line is at its idle level from the start, not only after a sequence;
@@ -113,6 +114,8 @@ int main(int argc, char *argv[]) {
     tarvik::RepeaterMenu repeaterMenu(panel, prompts, repeaters.list, repeaters.repeater,
                                       tarvik::dataFolder());
     repeaterMenu.setBusy([&player] { return player.isPlaying(); });
+    repeaterMenu.setInUseFollower(
+        [&parameterWindow](const QString &name) { parameterWindow.setRepeaterName(name); });
     // The parameter window's link opens COM1 or COM2 for each of its operations: while the
     // window is open the keying device is held only during a sequence, so that the link finds
     // the port free whichever one it uses.
@@ -132,7 +135,6 @@ int main(int argc, char *argv[]) {
         QCoreApplication::exit(0);
     });
 
-    panel.centreOnScreen();
     panel.show();
     const int status = QApplication::exec();
     // A release tried again in the background is not cut short by the program's end.

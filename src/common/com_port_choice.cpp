@@ -4,6 +4,7 @@
 #include "common/error_trap.h"
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "common/screen_fit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -165,7 +166,7 @@ ComPortDialog::ComPortDialog(const QString &portName, QWidget *parent, QString b
     setObjectName(QStringLiteral("ComPortDialog"));
     setHelpChapter(*this, help::Ports);
     setWindowTitle(QStringLiteral("Gerät für %1 wählen").arg(portName));
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollableContent(*this));
     chooser_ = new ComPortChooser(portName, this, std::move(byIdFolder));
     layout->addWidget(chooser_);
     addChooserButtons(*this, *layout, {chooser_});
@@ -176,7 +177,7 @@ ComPortsDialog::ComPortsDialog(QWidget *parent, const QString &byIdFolder) : QDi
     setObjectName(QStringLiteral("ComPortsDialog"));
     setHelpChapter(*this, help::Ports);
     setWindowTitle(QStringLiteral("Schnittstellen"));
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollableContent(*this));
     auto *side = new QHBoxLayout;
     for (const QString &portName : kPortNames) {
         choosers_.append(new ComPortChooser(portName, this, byIdFolder));

@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -158,13 +159,57 @@ QString reportChapter(const QString &reportText) {
     return help::ErrorNumbers;
 }
 
+namespace {
+
+// The program's one handbook window outside modal dialogs.
+QPointer<HandbookWindow> shared;
+
+// A handbook opened over a modal dialog belongs to the dialog while the dialog is open (the
+// dialog would block it otherwise). When the dialog closes, the handbook becomes a window of
+// its own where it stood, so that the operator reads on after answering a report.
+class HandbookRelease : public QObject {
+  public:
+    HandbookRelease(QWidget &modal, HandbookWindow &handbook)
+        : QObject(&handbook), modal_(&modal), handbook_(handbook) {
+        modal.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == modal_ && event->type() == QEvent::Hide &&
+            handbook_.parentWidget() == modal_) {
+            modal_->removeEventFilter(this);
+            release();
+        }
+        return false;
+    }
+
+  private:
+    void release() {
+        const QRect place = handbook_.geometry();
+        const bool visible = handbook_.isVisible();
+        handbook_.setParent(nullptr, Qt::Window);
+        handbook_.setGeometry(place);
+        if (visible)
+            handbook_.show();
+        if (!shared)
+            shared = &handbook_;
+    }
+
+    QPointer<QWidget> modal_;
+    HandbookWindow &handbook_;
+};
+
+} // namespace
+
 HandbookWindow &openHandbook(const QString &anchor) {
-    static QPointer<HandbookWindow> shared;
     HandbookWindow *window = nullptr;
     if (QWidget *modal = QApplication::activeModalWidget()) {
         window = modal->findChild<HandbookWindow *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!window)
+        if (!window) {
             window = new HandbookWindow(modal);
+            new HandbookRelease(*modal, *window);
+        }
     } else {
         if (!shared)
             shared = new HandbookWindow;

@@ -53,7 +53,8 @@ QString reportChapter(const QString &reportText);
 
 // Shows the handbook at the chapter: one window for the whole program, brought to the front;
 // while a dialog holds the program modal, one of the dialog's own, so that it can be read and
-// scrolled before the dialog is answered.
+// scrolled before the dialog is answered, and that stays open as a window of its own once the
+// dialog has closed.
 HandbookWindow &openHandbook(const QString &anchor);
 
 } // namespace tarvik

@@ -28,6 +28,10 @@ bool typedKeyPasses(const QKeyEvent *key) {
     if (text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
         key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return true;
+    // Selecting and copying change nothing in the box: the keyboard needs them as the mouse
+    // has them.
+    if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy))
+        return true;
     // A character the filter discards, control characters such as Ctrl+V's included.
     return text.size() == 1 && isDtmfCharacter(text.front());
 }

@@ -8,8 +8,9 @@ namespace tarvik {
 
 // The typing filter of every box that holds DTMF characters: a typed character passes when it
 // is Backspace or a DTMF character, every other character is discarded. Keys that type no
-// character (arrows, Delete, Tab) pass. Text pasted (keys, context menu, middle button) or
-// dropped meets the same filter, character by character; text the program sets never does.
+// character (arrows, Delete, Tab) pass, and so do Ctrl+A (select all) and Ctrl+C (copy). Text
+// pasted (keys, context menu, middle button) or dropped meets the same filter, character by
+// character; text the program sets never does.
 class DtmfKeyFilter : public QObject {
   public:
     using QObject::QObject;

@@ -220,7 +220,8 @@ std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const Repeater
     } catch (const RepeaterRefusal &refusal) {
         prompts.critical(refusal.message());
     } catch (const Failure &failure) {
-        prompts.critical(
+        prompts.message(
+            Prompts::Icon::Critical, u"Liste der Relais"_s,
             u"Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(failure.reason()));
     }
     return std::nullopt;
@@ -260,7 +261,8 @@ bool usableRepeaterFolder(Prompts &prompts, const Repeater &repeater) {
             return true;
     } catch (const Failure &) {
     }
-    prompts.critical(
+    prompts.message(
+        Prompts::Icon::Critical, u"Ordner des Relais"_s,
         u"Der Ordner des Relais „%1“ lässt sich nicht anlegen oder beschreiben:\n%2"_s.arg(
             repeater.name, QDir::toNativeSeparators(repeater.folder)));
     return false;

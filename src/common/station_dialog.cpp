@@ -1,9 +1,12 @@
 #include "common/station_dialog.h"
 
+#include "common/com_ports.h"
 #include "common/combo_box_name.h"
 #include "common/error_trap.h"
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "common/probe_hint.h"
+#include "common/screen_fit.h"
 #include "common/sound_output_choices.h"
 
 #include <QCheckBox>
@@ -73,7 +76,7 @@ StationDialog::StationDialog(const StationSettings &settings, StationProbe probe
     setObjectName(QStringLiteral("StationDialog"));
     setWindowTitle(QStringLiteral("Sender und Ton"));
     setHelpChapter(*this, help::Station);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(scrollableContent(*this));
     auto *form = new QFormLayout;
     layout->addLayout(form);
 
@@ -182,13 +185,36 @@ StationDialog::StationDialog(const StationSettings &settings, StationProbe probe
                        "Einstellungen; Escape bricht ab"));
     probeButton_->setEnabled(bool(probe_.start));
     probeButton_->setAutoDefault(false);
+    if (!probe_.start) {
+        // A greyed button says why it is greyed.
+        probeButton_->setToolTip(kProbeOnlyFromPanel);
+        probeButton_->setAccessibleDescription(kProbeOnlyFromPanel);
+    }
+    probeHint_ = new QLabel(this);
+    probeHint_->setObjectName(QStringLiteral("probeHint"));
+    probeHint_->setWordWrap(true);
+    probeHint_->setVisible(bool(probe_.start));
+    layout->addWidget(probeHint_);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(probeButton_, &QPushButton::clicked, this, &StationDialog::startProbe);
     connect(keying_, &QComboBox::currentIndexChanged, this, &StationDialog::keyingChanged);
+    connect(invert_, &QCheckBox::toggled, this, &StationDialog::showProbeHint);
+    connect(catModel_, &QComboBox::currentIndexChanged, this, &StationDialog::showProbeHint);
+    connect(catPort_, &QComboBox::currentTextChanged, this, &StationDialog::showProbeHint);
+    connect(hidraw_, &QComboBox::currentTextChanged, this, &StationDialog::showProbeHint);
+    connect(gpio_, &QSpinBox::valueChanged, this, &StationDialog::showProbeHint);
     keyingChanged();
+}
+
+void StationDialog::showProbeHint() {
+    if (!probe_.start)
+        return;
+    const QString port = probe_.portName ? probe_.portName() : QString();
+    probeHint_->setText(probeHint(settings(), probe_.pttTicked && probe_.pttTicked(), port,
+                                  port.isEmpty() ? QString() : comDevicePath(port)));
 }
 
 StationDialog::~StationDialog() {
@@ -249,6 +275,7 @@ void StationDialog::keyingChanged() {
         cat->setEnabled(keying == Keying::Cat);
     hidraw_->setEnabled(keying == Keying::Cm108);
     gpio_->setEnabled(keying == Keying::Cm108);
+    showProbeHint();
 }
 
 void StationDialog::startProbe() {

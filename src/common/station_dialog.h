@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -25,10 +26,14 @@ inline const QString kProbeKeys = QStringLiteral("123A456B789C*0#D");
 
 // How "Probe senden" reaches the transmitter: start keys with the given settings and plays
 // kProbeKeys, and calls `ended` once the probe is over, however it ended; stop ends a running
-// probe at once, the transmitter released. Without start the button is disabled.
+// probe at once, the transmitter released. Without start the button is disabled, its tooltip
+// saying why. pttTicked and portName tell what the probe keys (the panel's PTT and its port,
+// "COM1" or "COM2"), shown in the dialog (probeHint).
 struct StationProbe {
     std::function<void(const StationSettings &, std::function<void()> ended)> start;
     std::function<void()> stop;
+    std::function<bool()> pttTicked;
+    std::function<QString()> portName;
 };
 
 // Where the dialog's lists come from; each is read afresh whenever the dialog is shown.
@@ -62,6 +67,7 @@ class StationDialog : public QDialog {
   private:
     void readLists();
     void keyingChanged();
+    void showProbeHint();
     void startProbe();
     void probeEnded();
     void stopProbe();
@@ -83,6 +89,7 @@ class StationDialog : public QDialog {
     QDoubleSpinBox *level_ = nullptr;
     QDoubleSpinBox *twist_ = nullptr;
     QPushButton *probeButton_ = nullptr;
+    QLabel *probeHint_ = nullptr;
 };
 
 // Shows the dialog with the stored settings and stores what the operator confirms with OK; a

@@ -3,9 +3,11 @@
 #include "common/about_text.h"
 #include "common/com_port_choice.h"
 #include "common/handbook.h"
+#include "common/screen_fit.h"
 #include "platform/prompts.h"
 
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -14,15 +16,17 @@ MenuFrame addMenuBarAbove(QWidget &window, const QString &menuBarName, const QSi
     MenuFrame frame;
     frame.menuBar = new QMenuBar(&window);
     frame.menuBar->setObjectName(menuBarName);
-    frame.drawnArea = new QWidget(&window);
+    frame.drawnArea = new QWidget;
     frame.drawnArea->setObjectName(QStringLiteral("drawnArea"));
     frame.drawnArea->setFixedSize(drawnSize);
+    QScrollArea *scrollArea = addWholeScrollArea(window, frame.drawnArea, false);
+    scrollArea->setObjectName(QStringLiteral("drawnAreaScroll"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(frame.menuBar);
-    layout->addWidget(frame.drawnArea);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(scrollArea);
+    fitToScreen(window, FitKind::FixedWindow);
     return frame;
 }
 
@@ -47,10 +51,10 @@ QMenu *addHelpMenu(QMenuBar &bar, Prompts &prompts, std::function<QString()> abo
     menu->setObjectName(QStringLiteral("menuHilfe"));
     // F1 itself is caught for the whole program (HelpKey) and opens the chapter of what has
     // the focus; the menu opens the handbook at its start, with the contents.
-    QAction *handbook = menu->addAction(QStringLiteral("Handbuch\tF1"));
+    QAction *handbook = menu->addAction(QStringLiteral("&Handbuch\tF1"));
     handbook->setObjectName(QStringLiteral("handbook"));
     QObject::connect(handbook, &QAction::triggered, menu, [] { openHandbook({}); });
-    QAction *aboutAction = menu->addAction(kAboutTitle);
+    QAction *aboutAction = menu->addAction(QLatin1Char('&') + kAboutTitle);
     aboutAction->setObjectName(QStringLiteral("aboutTarvik16"));
     QObject::connect(aboutAction, &QAction::triggered, menu, [&prompts, about = std::move(about)] {
         prompts.message(Prompts::Icon::Information, kAboutTitle, about());

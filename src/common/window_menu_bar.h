@@ -17,6 +17,9 @@ class Prompts;
 
 // A window whose controls stand at drawn places gets a menu bar above them: the controls go
 // into the drawn area, which keeps its size, and the window grows by the menu bar's height.
+// The drawn area lies in a scroll area (drawnAreaScroll) and the window is fitted to the
+// screen (screen_fit.h): its size is fixed, cut to the screen where the screen is smaller,
+// and it opens centred. Further rows below the drawn area go into the window's layout.
 struct MenuFrame {
     QMenuBar *menuBar = nullptr;
     QWidget *drawnArea = nullptr;

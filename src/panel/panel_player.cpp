@@ -1,5 +1,6 @@
 #include "panel/panel_player.h"
 
+#include "common/com_box_port.h"
 #include "common/station_settings.h"
 #include "common/station_settings_notice.h"
 #include "panel/command_history.h"
@@ -58,7 +59,8 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
             *probeEnded = std::move(ended);
             player.play(kProbeKeys, panel, station);
         },
-        [&player] { player.stop(); }});
+        [&player] { player.stop(); }, [&panel] { return panel.pttTicked(); },
+        [&panel] { return comBoxPortName(panel.portText()); }});
     QObject::connect(&player, &Player::finished, &panel,
                      [&panel, &prompts, running, played, probeEnded](const SequenceEnd &end) {
                          if (*probeEnded) {

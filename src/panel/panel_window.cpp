@@ -8,6 +8,7 @@
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
 #include "common/key_filter.h"
+#include "common/repeater_title.h"
 #include "common/twips.h"
 #include "common/window_menu_bar.h"
 #include "panel/caption_button.h"
@@ -26,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 
 namespace tarvik {
@@ -253,6 +253,8 @@ void PanelWindow::buildSettingsLine() {
     port_ = new QComboBox(drawnArea_);
     port_->setObjectName(QStringLiteral("Rs232"));
     port_->setEditable(true);
+    // What is typed is the port to use, not a further entry of the list.
+    port_->setInsertPolicy(QComboBox::NoInsert);
     port_->addItems({QStringLiteral("COM1"), QStringLiteral("COM2")});
     port_->setEditText(QStringLiteral("COM1"));
     port_->setGeometry(twipsRect(10560, 7440, 855, 315));
@@ -334,15 +336,6 @@ void PanelWindow::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
 }
 
-void PanelWindow::centreOnScreen() {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect place = rect();
-    place.moveCenter(screen->availableGeometry().center());
-    move(place.topLeft());
-}
-
 void PanelWindow::setRepeaterName(const QString &name) {
     repeaterName_ = name;
     showTitle();
@@ -354,9 +347,7 @@ void PanelWindow::setTransmitterWarning(bool mayBeKeyed) {
 }
 
 void PanelWindow::showTitle() {
-    QString title = repeaterName_.isEmpty()
-                        ? kCaption
-                        : kCaption + QStringLiteral(" – Relais ") + repeaterName_;
+    QString title = titleNamingRepeater(kCaption, repeaterName_);
     if (transmitterWarning_)
         title += QStringLiteral(" – SENDER MÖGLICHERWEISE NOCH AUF SENDEN");
     setWindowTitle(title);

@@ -50,8 +50,6 @@ class PanelWindow : public QWidget, public PlayerControls {
     // player reads are disabled; afterwards each is as it was before.
     void setSequenceRunning(bool running);
 
-    void centreOnScreen();
-
     // The menu bar above the drawn area; features add their menus to it.
     QMenuBar *menuBar() const { return menuBar_; }
 

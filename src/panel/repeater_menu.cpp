@@ -23,8 +23,12 @@ using namespace Qt::StringLiterals;
 namespace tarvik {
 namespace {
 
+const QString kNewTitle = u"Neues Relais"_s;
+const QString kRenameTitle = u"Relais umbenennen"_s;
+const QString kRemoveTitle = u"Relais entfernen"_s;
+
 bool askWithBox(QWidget *parent, const QString &question, const QString &yes) {
-    QMessageBox box(QMessageBox::Question, kAppTitle, question, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, kRemoveTitle, question, QMessageBox::NoButton, parent);
     setHelpChapter(box, help::Repeaters);
     QPushButton *goOn = box.addButton(yes, QMessageBox::AcceptRole);
     box.setDefaultButton(box.addButton(u"Abbrechen"_s, QMessageBox::RejectRole));
@@ -81,10 +85,10 @@ void RepeaterMenu::rebuild() {
     }
     if (!list_.repeaters.isEmpty())
         menu_->addSeparator();
-    connect(menu_->addAction(u"Neues Relais …"_s), &QAction::triggered, this,
+    connect(menu_->addAction(u"&Neues Relais …"_s), &QAction::triggered, this,
             &RepeaterMenu::addNew);
-    QAction *rename = menu_->addAction(u"Umbenennen …"_s);
-    QAction *remove = menu_->addAction(u"Entfernen …"_s);
+    QAction *rename = menu_->addAction(u"&Umbenennen …"_s);
+    QAction *remove = menu_->addAction(u"&Entfernen …"_s);
     rename->setEnabled(inUse_.has_value());
     remove->setEnabled(inUse_.has_value());
     connect(rename, &QAction::triggered, this, &RepeaterMenu::renameInUse);
@@ -133,6 +137,8 @@ void RepeaterMenu::takeIntoUse(const Repeater &repeater) {
     pruneHistory(QDateTime::currentDateTime());
     panel_.setFilesFolder(repeater.folder);
     panel_.setRepeaterName(repeater.name);
+    if (follower_)
+        follower_(repeater.name);
     restoreOutputCaptions(panel_);
     loadPanel(panel_, prompts_);
     loaded_ = panel_.accessCodeSettings();
@@ -162,18 +168,31 @@ void RepeaterMenu::switchTo(const QString &name) {
     rebuild();
 }
 
+std::optional<QString> RepeaterMenu::askName(const QString &prompt, const QString &title,
+                                             QString text, const QString &renaming) {
+    for (;;) {
+        text = prompts_.inputBox(prompt, title, text);
+        const QString name = text.trimmed();
+        if (name.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> problem = repeaterNameProblem(name, list_, renaming);
+        if (!problem)
+            return name;
+        prompts_.message(Prompts::Icon::Critical, title, *problem);
+    }
+}
+
 void RepeaterMenu::addNew() {
     if (!idle())
         return;
-    const QString name =
-        prompts_.inputBox(u"Name des neuen Relais (z. B. sein Rufzeichen):"_s, kAppTitle, {})
-            .trimmed();
-    if (name.isEmpty())
+    const std::optional<QString> name =
+        askName(u"Name des neuen Relais (z. B. sein Rufzeichen):"_s, kNewTitle, {}, {});
+    if (!name)
         return;
     refresh();
     try {
         const RepeaterList planned =
-            withNewRepeater(withFirstRepeater(list_, dataFolder_), name, dataFolder_);
+            withNewRepeater(withFirstRepeater(list_, dataFolder_), *name, dataFolder_);
         const Repeater made = planned.repeaters.last();
         if (leftFolder(made.folder) &&
             !confirm_(leftFolderQuestion(made.folder), u"Übernehmen"_s)) {
@@ -186,14 +205,14 @@ void RepeaterMenu::addNew() {
         }
         const bool kept = change([&](const RepeaterList &now) {
             RepeaterList changed =
-                withNewRepeater(withFirstRepeater(now, dataFolder_), name, dataFolder_);
+                withNewRepeater(withFirstRepeater(now, dataFolder_), *name, dataFolder_);
             changed.lastUsed = changed.repeaters.last().name;
             return changed;
         });
         if (kept)
-            takeIntoUse(*list_.find(name));
+            takeIntoUse(*list_.find(*name));
     } catch (const RepeaterRefusal &refusal) {
-        prompts_.critical(refusal.message());
+        prompts_.message(Prompts::Icon::Critical, kNewTitle, refusal.message());
     }
     rebuild();
 }
@@ -201,17 +220,17 @@ void RepeaterMenu::addNew() {
 void RepeaterMenu::renameInUse() {
     if (!inUse_ || !idle())
         return;
-    const QString name =
-        prompts_
-            .inputBox(u"Neuer Name des Relais „%1“:"_s.arg(inUse_->name), kAppTitle, inUse_->name)
-            .trimmed();
-    if (name.isEmpty() || name == inUse_->name)
+    const std::optional<QString> name = askName(u"Neuer Name des Relais „%1“:"_s.arg(inUse_->name),
+                                                kRenameTitle, inUse_->name, inUse_->name);
+    if (!name || *name == inUse_->name)
         return;
     refresh();
     const QString oldName = inUse_->name;
-    if (change([&](const RepeaterList &now) { return withRenamedRepeater(now, oldName, name); })) {
-        inUse_->name = name;
-        panel_.setRepeaterName(name);
+    if (change([&](const RepeaterList &now) { return withRenamedRepeater(now, oldName, *name); })) {
+        inUse_->name = *name;
+        panel_.setRepeaterName(*name);
+        if (follower_)
+            follower_(*name);
     }
     rebuild();
 }
@@ -238,7 +257,7 @@ void RepeaterMenu::removeInUse() {
         if (kept)
             takeIntoUse(list_.repeaters.first());
     } catch (const RepeaterRefusal &refusal) {
-        prompts_.critical(refusal.message());
+        prompts_.message(Prompts::Icon::Critical, kRemoveTitle, refusal.message());
     }
     rebuild();
 }

@@ -32,7 +32,8 @@ class Prompts;
 // name is taken only when the operator says so. Removing asks first, keeps the folder and
 // its files, never removes the last repeater, and takes the first of the others into use when
 // it removed the one in use. Names are asked with the input box; a name that cannot be one is
-// refused with its reason. Nothing changes while a sequence plays.
+// refused with its reason and asked again with the text as typed. Nothing changes while a
+// sequence plays.
 class RepeaterMenu : public QObject {
   public:
     // Asks whether to go on: the question, the caption of the button that goes on.
@@ -43,6 +44,11 @@ class RepeaterMenu : public QObject {
 
     // A sequence is playing: the menu changes nothing then.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Told the name of the repeater in use whenever another is taken into use or it is
+    // renamed (the parameter window's title follows it).
+    void setInUseFollower(std::function<void(const QString &name)> follower) {
+        follower_ = std::move(follower);
+    }
     // Replaces the question box, for tests.
     void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
 
@@ -60,6 +66,10 @@ class RepeaterMenu : public QObject {
     void refresh();
     bool change(const RepeaterChange &change);
     bool panelValuesKept(const QString &next);
+    // The name typed, blanks removed at both ends; a refused one is told under the title and
+    // asked again; nothing when the operator cancels or leaves the box empty.
+    std::optional<QString> askName(const QString &prompt, const QString &title, QString text,
+                                   const QString &renaming);
     void takeIntoUse(const Repeater &repeater);
     bool idle() const { return !busy_ || !busy_(); }
 
@@ -72,6 +82,7 @@ class RepeaterMenu : public QObject {
     QMenu *menu_;
     QActionGroup *names_ = nullptr;
     std::function<bool()> busy_;
+    std::function<void(const QString &)> follower_;
     Confirm confirm_;
 };
 

@@ -4,6 +4,7 @@
 #include "common/file_dialog.h"
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "common/screen_fit.h"
 #include "common/text_files.h"
 #include "parameters/compare_setting.h"
 #include "parameters/comparison_dialog.h"
@@ -40,7 +41,7 @@ Source chooseSource(ParameterWindow &window) {
     dialog.setObjectName(u"vergleichenMit"_s);
     dialog.setWindowTitle(u"Vergleichen – "_s + kAppTitle);
     setHelpChapter(dialog, help::Compare);
-    auto *layout = new QVBoxLayout(&dialog);
+    auto *layout = new QVBoxLayout(scrollableContent(dialog));
     layout->addWidget(new QLabel(u"Die Werte in den Feldern vergleichen mit:"_s, &dialog));
     auto *buttons = new QDialogButtonBox(Qt::Vertical, &dialog);
     Source chosen = Source::None;
@@ -51,10 +52,10 @@ Source chooseSource(ParameterWindow &window) {
             dialog.accept();
         });
     };
-    offer(u"Tarvik (jetzt lesen)"_s, Source::Controller);
-    offer(u"Parameterdatei …"_s, Source::File);
-    offer(u"Eintrag im Verlauf …"_s, Source::History);
-    buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
+    offer(u"&Tarvik (jetzt lesen)"_s, Source::Controller);
+    offer(u"&Parameterdatei …"_s, Source::File);
+    offer(u"Eintrag im &Verlauf …"_s, Source::History);
+    buttons->addButton(u"&Abbrechen"_s, QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.exec();
@@ -158,15 +159,15 @@ void addCompareMenu(ParameterWindow &window) {
     menu->setObjectName(u"menuParameter"_s);
     QMenu *settings = bar->findChild<QMenu *>(u"menuEinstellungen"_s);
     bar->insertMenu(settings ? settings->menuAction() : nullptr, menu);
-    QAction *compareAction = menu->addAction(u"Vergleichen …"_s);
+    QAction *compareAction = menu->addAction(u"&Vergleichen …"_s);
     compareAction->setObjectName(u"vergleichen"_s);
     QObject::connect(compareAction, &QAction::triggered, &window, [&window] { compare(window); });
-    QAction *history = menu->addAction(u"Verlauf …"_s);
+    QAction *history = menu->addAction(u"Ver&lauf …"_s);
     history->setObjectName(u"verlauf"_s);
     QObject::connect(history, &QAction::triggered, &window, [&window] { showHistory(window); });
 
     if (settings) {
-        QAction *before = settings->addAction(u"Vor dem Senden vergleichen"_s);
+        QAction *before = settings->addAction(u"&Vor dem Senden vergleichen"_s);
         before->setObjectName(u"vorDemSendenVergleichen"_s);
         before->setCheckable(true);
         before->setChecked(compareBeforeSend());

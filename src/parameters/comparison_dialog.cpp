@@ -2,6 +2,7 @@
 
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "common/screen_fit.h"
 #include "platform/prompts.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ bool showComparison(QWidget *parent, const ComparisonView &view) {
     dialog.setObjectName(u"vergleich"_s);
     dialog.setWindowTitle(u"Vergleichen – "_s + kAppTitle);
     setHelpChapter(dialog, help::Compare);
-    auto *layout = new QVBoxLayout(&dialog);
+    auto *layout = new QVBoxLayout(scrollableContent(dialog));
 
     auto *heading = new QLabel(view.heading, &dialog);
     heading->setObjectName(u"ueberschrift"_s);

@@ -101,9 +101,13 @@ ControllerLink::awaitReply(ErrorTrap &trap, const std::function<void(const QStri
         // The wait may take seconds, and the window stays usable meanwhile: the busy cursor,
         // not the wait cursor; a report of the wait comes with the cursor as it was.
         window_.setCursor(Qt::BusyCursor);
-        const auto unset = qScopeGuard([this] { window_.unsetCursor(); });
-        reply = tarvik::awaitReply(*port_, portName_, timing_, arrived,
-                                   [this] { return closeRequested_; });
+        const auto unset = qScopeGuard([this] {
+            window_.unsetCursor();
+            window_.setStatus({});
+        });
+        reply = tarvik::awaitReply(
+            *port_, portName_, timing_, arrived, [this] { return closeRequested_; },
+            [this](std::chrono::milliseconds left) { window_.setStatus(replyWaitStatus(left)); });
     });
     return reply;
 }
@@ -122,8 +126,11 @@ void ControllerLink::queryVersion() {
     trap.step([&] {
         QLineEdit *box = window_.controls().Version;
         box->setText(versionCut(*reply));
-        // The box is narrower than the text; its start names the controller.
+        // The box is narrower than the text; its start names the controller, and the whole
+        // of it is its tooltip and what a screen reader tells of it.
         box->home(false);
+        box->setToolTip(box->text());
+        box->setAccessibleDescription(box->text());
     });
     window_.repaint();
     if (trap.failureCount() == 0)

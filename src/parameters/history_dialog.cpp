@@ -2,6 +2,7 @@
 
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
+#include "common/screen_fit.h"
 #include "parameters/compare_menu.h"
 #include "parameters/history_list.h"
 #include "parameters/parameter_file_buttons.h"
@@ -39,7 +40,7 @@ void showHistory(ParameterWindow &window) {
     dialog.setObjectName(u"verlauf"_s);
     dialog.setWindowTitle(u"Verlauf – "_s + kAppTitle);
     setHelpChapter(dialog, help::History);
-    auto *layout = new QVBoxLayout(&dialog);
+    auto *layout = new QVBoxLayout(scrollableContent(dialog));
 
     auto *list = new QTreeWidget(&dialog);
     list->setObjectName(u"eintraege"_s);

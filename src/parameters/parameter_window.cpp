@@ -7,6 +7,7 @@
 #include "common/help_chapter.h"
 #include "common/help_chapters.h"
 #include "common/key_filter.h"
+#include "common/repeater_title.h"
 #include "common/spoken_text.h"
 #include "common/twips.h"
 #include "common/window_menu_bar.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -57,6 +59,7 @@ constexpr int kLabelGap = 60;
 constexpr int kUnitIndent = 3; // pixels between a box and its unit's text
 
 const QColor kVersionColour(255, 128, 128);
+const QString kCaption = u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s;
 
 void fillBackground(QWidget *widget, QColor colour) {
     QPalette palette = widget->palette();
@@ -94,7 +97,7 @@ const OtherBox &otherBox(const QString &name) {
 ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> linkPort)
     : prompts_(prompts), leaveGuard_(new FocusLeaveGuard(this)) {
     setObjectName(u"Form2"_s);
-    setWindowTitle(u"Parametereingabe/Abfrage für Tarvik Version 1.6  20.02.06"_s);
+    setWindowTitle(kCaption);
     setHelpChapter(*this, help::Parameters);
     const MenuFrame frame = addMenuBarAbove(*this, u"parameterMenuBar"_s,
                                             QSize(twipsToPixels(10440), twipsToPixels(7740)));
@@ -108,6 +111,12 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
     narrow.setPixelSize(11);
     narrow.setStretch(QFont::Condensed);
     setFont(narrow);
+    status_ = new QLabel(this);
+    status_->setObjectName(u"statusLine"_s);
+    status_->setMargin(3);
+    // As high empty as with a text, so that the window keeps its size.
+    status_->setMinimumHeight(status_->fontMetrics().height() + 2 * status_->margin());
+    layout()->addWidget(status_);
 
     // Created column by column, top to bottom, which gives the order of Tab.
     const std::vector<Place> places{
@@ -329,6 +338,15 @@ bool ParameterWindow::leaveCheck(const Parameter &parameter) {
     if (failure)
         prompts_.critical(*failure);
     return !failure;
+}
+
+void ParameterWindow::setRepeaterName(const QString &name) {
+    setWindowTitle(titleNamingRepeater(kCaption, name));
+}
+
+void ParameterWindow::setStatus(const QString &text) {
+    status_->setText(text);
+    status_->setAccessibleName(text);
 }
 
 QLineEdit *ParameterWindow::box(const QString &key) const {

@@ -43,6 +43,12 @@ class ParameterWindow : public QWidget {
     ControllerLink &link() const { return *link_; }
     // The menu bar above the drawn area; features add their menus to it.
     QMenuBar *menuBar() const { return menuBar_; }
+    // The title names the repeater whose history the window writes after its own caption;
+    // empty: none.
+    void setRepeaterName(const QString &name);
+    // The status line below the drawn area (statusLine): what the window waits for; empty
+    // when it waits for nothing. A screen reader is told it as the line's name.
+    void setStatus(const QString &text);
 
     // The box of a parameter by its key ("A", "K1", "X"); throws Failure(51) for a key that
     // is not in the parameter table.
@@ -105,6 +111,7 @@ class ParameterWindow : public QWidget {
     QMenuBar *menuBar_ = nullptr;
     // Holds every control at its drawn place, below the menu bar.
     QWidget *drawnArea_ = nullptr;
+    QLabel *status_ = nullptr;
     FocusLeaveGuard *leaveGuard_;
     QHash<QString, QLineEdit *> boxes_;
     Buttons buttons_{};

@@ -4,8 +4,6 @@
 #include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_window.h"
 
-#include <QScreen>
-
 namespace tarvik {
 
 ParameterWindowOpener::ParameterWindowOpener(Prompts &prompts) : prompts_(prompts) {}
@@ -26,9 +24,14 @@ void ParameterWindowOpener::show() {
     connectParameterFileButtons(*window_);
     addCompareMenu(*window_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect screen = window_->screen()->availableGeometry();
-    window_->move(screen.center() - window_->rect().center());
+    window_->setRepeaterName(repeaterName_);
     window_->show();
+}
+
+void ParameterWindowOpener::setRepeaterName(const QString &name) {
+    repeaterName_ = name;
+    if (window_)
+        window_->setRepeaterName(name);
 }
 
 } // namespace tarvik

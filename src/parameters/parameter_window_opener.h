@@ -19,11 +19,15 @@ class ParameterWindowOpener {
     ParameterWindowOpener &operator=(const ParameterWindowOpener &) = delete;
 
     void show();
+    // The repeater whose history the window writes, named in its title: now, and in every
+    // window opened later.
+    void setRepeaterName(const QString &name);
     // The open window, or nullptr.
     ParameterWindow *window() const { return window_; }
 
   private:
     Prompts &prompts_;
+    QString repeaterName_;
     QPointer<ParameterWindow> window_;
 };
 

@@ -19,10 +19,16 @@ QString seconds(std::chrono::milliseconds time) {
 
 } // namespace
 
+QString replyWaitStatus(std::chrono::milliseconds remaining) {
+    const qint64 seconds = std::max<qint64>((remaining.count() + 999) / 1000, 1);
+    return QStringLiteral("Warte auf Antwort der Steuerung … %1 s").arg(seconds);
+}
+
 std::optional<QString> awaitReply(SerialPort &port, const QString &portName,
                                   const ReplyWaitTiming &timing,
                                   const std::function<void(const QString &)> &arrived,
-                                  const std::function<bool()> &stop) {
+                                  const std::function<bool()> &stop,
+                                  const std::function<void(std::chrono::milliseconds)> &countdown) {
     const qint64 limit = timing.limit.count();
     const qint64 quiet = timing.quietAfterOk.count();
     QElapsedTimer clock;
@@ -67,6 +73,8 @@ std::optional<QString> awaitReply(SerialPort &port, const QString &portName,
                                              .arg(seconds(timing.limit))
                                              .arg(reply.size())),
                            noReplyHint(portName));
+        if (countdown)
+            countdown(std::chrono::milliseconds(limit - now));
         qint64 slice = std::min(limit - now, qint64(timing.stopCheck.count()));
         if (end == ReplyEnd::ClosedIfQuiet)
             slice = std::min(slice, quiet - (now - lastArrival));
