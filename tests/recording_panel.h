@@ -15,7 +15,8 @@ struct RecordingPanel {
     QStringList sent;
 
     explicit RecordingPanel(bool startUp = false) {
-        window.setCommandHandler([this](const QString &code) { sent.append(code); });
+        window.setCommandHandler(
+            [this](const QString &code, const QString &) { sent.append(code); });
         if (startUp)
             tarvik::loadPanel(window, prompts);
         window.show();

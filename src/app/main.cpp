@@ -96,7 +96,7 @@ int main(int argc, char *argv[]) {
     });
     tarvik::RepeaterMenu repeaterMenu(panel, prompts, repeaters.list, repeaters.repeater,
                                       tarvik::dataFolder());
-    repeaterMenu.setBusy([&player] { return player.isPlaying(); });
+    repeaterMenu.setBusy([&] { return player.isPlaying() || panel.sequenceRunning(); });
     // The parameter window's link opens COM1 or COM2 for each of its operations: while the
     // window is open the keying device is held only during a sequence, so that the link finds
     // the port free whichever one it uses.

@@ -2,6 +2,7 @@
 
 #include "common/station_settings.h"
 #include "panel/command_history.h"
+#include "panel/command_queue.h"
 #include "panel/panel_window.h"
 #include "player/player.h"
 
@@ -23,6 +24,18 @@ PlayedCommand::End commandEnd(SequenceEnd::Way way) {
     return PlayedCommand::End::Played;
 }
 
+CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
+    switch (way) {
+    case SequenceEnd::Way::Stopped:
+        return CommandQueue::Ending::Stopped;
+    case SequenceEnd::Way::Failed:
+        return CommandQueue::Ending::Failed;
+    case SequenceEnd::Way::Drained:
+        break;
+    }
+    return CommandQueue::Ending::Played;
+}
+
 } // namespace
 
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
@@ -30,40 +43,55 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
     const auto running = std::make_shared<PlayedCommand>();
     // The ending of a running probe; empty while a command plays.
     const auto probeEnded = std::make_shared<std::function<void()>>();
-    panel.setCommandHandler([&panel, &player, running](const QString &commandCode) {
-        *running = {QDateTime::currentDateTime(), commandCode, panel.pttTicked()};
-        panel.setSequenceRunning(true);
-        // The station's settings as stored now: the dialog may have changed them.
-        player.play(composeSequence(commandCode, panel.entries()), panel, loadStationSettings());
+    const auto queue = std::make_shared<CommandQueue>(
+        [&panel, &player, running](const QueuedCommand &command) {
+            *running = {QDateTime::currentDateTime(), command.code, panel.pttTicked()};
+            player.play(command.sequence, panel, command.station);
+        },
+        [&panel](const CommandQueue &changed) {
+            panel.setSequenceRunning(changed.busy());
+            panel.setWaitingLine(changed.line());
+        });
+    panel.setCommandHandler([&panel, queue](const QString &commandCode, const QString &caption) {
+        // Composed with the entries and the station's settings as they are now: the dialog may
+        // change the settings while the command waits.
+        queue->offer({commandCode, waitingName(commandCode, caption),
+                      composeSequence(commandCode, panel.entries()), loadStationSettings()});
     });
     // The probe plays all 16 keys through the panel's player, so that it keys as a command
     // would: by the chosen method on the panel's port, and only while PTT is ticked.
-    panel.setStationProbe(StationProbe{
-        [&panel, &player, probeEnded](const StationSettings &station, std::function<void()> ended) {
-            if (player.isPlaying()) {
-                ended();
-                return;
-            }
-            *probeEnded = std::move(ended);
-            player.play(kProbeKeys, panel, station);
-        },
-        [&player] { player.stop(); }});
+    panel.setStationProbe(
+        StationProbe{[&panel, &player, probeEnded, queue](const StationSettings &station,
+                                                          std::function<void()> ended) {
+                         if (player.isPlaying() || queue->busy()) {
+                             ended();
+                             return;
+                         }
+                         *probeEnded = std::move(ended);
+                         player.play(kProbeKeys, panel, station);
+                     },
+                     [&player] { player.stop(); }});
+    // A failure is reported before the next command starts, so that each report stands by
+    // itself and the operator can still stop the rest.
     QObject::connect(&player, &Player::finished, &panel,
-                     [&panel, &prompts, running, played, probeEnded](const SequenceEnd &end) {
+                     [&prompts, running, played, probeEnded, queue](const SequenceEnd &end) {
                          if (*probeEnded) {
                              const std::function<void()> ended = std::exchange(*probeEnded, {});
                              reportSequenceEnd(prompts, end);
                              ended();
                              return;
                          }
-                         panel.setSequenceRunning(false);
                          if (played) {
                              running->end = commandEnd(end.way);
                              played(*running);
                          }
                          reportSequenceEnd(prompts, end);
+                         queue->ended(queueEnding(end.way));
                      });
-    panel.setSequenceStopper([&player] { player.stop(); });
+    panel.setSequenceStopper([&player, queue] {
+        queue->dropWaiting();
+        player.stop();
+    });
 }
 
 } // namespace tarvik

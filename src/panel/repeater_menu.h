@@ -26,7 +26,7 @@ class Prompts;
 // folder becomes the first repeater beside it. Removing asks first, keeps the folder and its
 // files, never removes the last repeater, and takes the first of the others into use when it
 // removed the one in use. Names are asked with the input box; a name that cannot be one is
-// refused with its reason. Nothing changes while a sequence plays.
+// refused with its reason. Nothing changes while commands play or wait.
 class RepeaterMenu : public QObject {
   public:
     // Asks whether to go on: the question, the caption of the button that goes on.
@@ -35,7 +35,7 @@ class RepeaterMenu : public QObject {
     RepeaterMenu(PanelWindow &panel, Prompts &prompts, RepeaterList list,
                  std::optional<Repeater> inUse, QString dataFolder);
 
-    // A sequence is playing: the menu changes nothing then.
+    // Commands play or wait: the menu changes nothing then.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Replaces the question box, for tests.
     void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
