@@ -253,12 +253,19 @@ void PanelOnAirTest::quickClicksAllSoundInOrder() {
     Station station(1);
     station.window.setHighspeedValue(1);
     const qint64 from = recordingSize();
+    // What `codesend` held before each sequence cleared it, and at the end.
     QStringList shown;
-    QObject::connect(&station.player, &Player::finished, &station.window,
-                     [&] { shown.append(station.sendText()); });
+    QString last;
+    QObject::connect(station.window.findChild<QLineEdit *>("codesend"), &QLineEdit::textChanged,
+                     [&](const QString &text) {
+                         if (text.isEmpty() && !last.isEmpty())
+                             shown.append(last);
+                         last = text;
+                     });
     for (const char *button : {"Command1", "Command12", "Command13"})
         station.click(QString::fromLatin1(button));
     QTRY_COMPARE_WITH_TIMEOUT(station.finished.size(), 3, 30000);
+    shown.append(last);
 
     QCOMPARE(reported(station.prompts), QString());
     QCOMPARE(shown, (QStringList{"*62721", "*62724", "*62725"}));
