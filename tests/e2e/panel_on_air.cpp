@@ -253,18 +253,18 @@ void PanelOnAirTest::quickClicksAllSoundInOrder() {
     Station station(1);
     station.window.setHighspeedValue(1);
     const qint64 from = recordingSize();
-    // What `codesend` held before each sequence cleared it, and at the end.
-    QStringList shown;
-    QString last;
-    QObject::connect(station.window.findChild<QLineEdit *>("codesend"), &QLineEdit::textChanged,
-                     [&](const QString &text) {
-                         if (text.isEmpty() && !last.isEmpty())
-                             shown.append(last);
-                         last = text;
-                     });
+    QSignalSpy texts(station.window.findChild<QLineEdit *>("codesend"), &QLineEdit::textChanged);
     for (const char *button : {"Command1", "Command12", "Command13"})
         station.click(QString::fromLatin1(button));
     QTRY_COMPARE_WITH_TIMEOUT(station.finished.size(), 3, 30000);
+    // What `codesend` held before each sequence cleared it, and at the end.
+    QStringList shown;
+    QString last;
+    for (const QList<QVariant> &text : std::as_const(texts)) {
+        if (text.first().toString().isEmpty() && !last.isEmpty())
+            shown.append(last);
+        last = text.first().toString();
+    }
     shown.append(last);
 
     QCOMPARE(reported(station.prompts), QString());
