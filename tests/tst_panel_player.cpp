@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,6 +45,22 @@ qint64 firstTone(const SoundFormat &format) {
                            std::chrono::milliseconds(StationSettings{}.txDelayMs));
 }
 
+// The controls that the player reads or that change them: held while commands play or wait.
+QStringList heldControls() {
+    QStringList names{"Command62", "Highspeed", "pause", "PTT", "Rs232", "dtmf_start"};
+    for (const FunctionGroup &group : functionGroups())
+        names.append(group.codeBoxName);
+    return names;
+}
+
+// The command buttons: clicked while another command plays, they queue.
+QStringList commandButtons() {
+    QStringList names;
+    for (const CatalogueCommand &command : catalogueCommands())
+        names.append(command.buttonName);
+    return names;
+}
+
 // A shown panel wired to a player on recording seams that give no signal by themselves: the
 // test plays the sound output step by step. The station settings are stored as their
 // defaults, and then the entries of `written` as they stand (key under "station/", value) as
@@ -59,6 +76,7 @@ struct Station {
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
     QList<PlayedCommand> played;
+    QStringList shownAtEnd; // `codesend` as each command ended, before the next one starts
 
     using Written = QList<std::pair<QString, QString>>;
     explicit Station(const Written &written = {}) {
@@ -68,8 +86,10 @@ struct Station {
             file.setValue(QStringLiteral("station/") + key, value);
         file.sync();
         sound.held = true;
-        connectPlayer(window, player, prompts,
-                      [this](const PlayedCommand &command) { played.append(command); });
+        connectPlayer(window, player, prompts, [this](const PlayedCommand &command) {
+            played.append(command);
+            shownAtEnd.append(sendText());
+        });
         window.setStartCharacter(QStringLiteral("*"));
         window.setAccessCode(1, QStringLiteral("6272"));
         window.setPttValue(1);
@@ -91,18 +111,37 @@ struct Station {
         sound.run();
         sound.play(keyFrame(sound.format));
     }
+    // Lets the command that has just started play whole: the stream runs, RTS goes up at the
+    // key, every tone sounds and the tail; then the next one waiting starts.
+    void playStarted() {
+        sound.run();
+        sound.play(keyFrame(sound.format));
+        sound.drain();
+    }
     QString sendText() const { return qobject_cast<QLineEdit *>(child("codesend"))->text(); }
+    // The waiting line, whole (as a screen reader reads it); empty while it is hidden.
+    QString waitingLine() const {
+        const auto *line = qobject_cast<QLabel *>(child("wartet"));
+        return line->isVisible() ? line->accessibleName() : QString();
+    }
+    // The line as it stands in the menu bar shows its whole (cut) text and leaves the menus at
+    // least half the width.
+    bool waitingLineFits() const {
+        const auto *line = qobject_cast<QLabel *>(child("wartet"));
+        return line->width() >= line->sizeHint().width() &&
+               line->geometry().left() >= window.width() / 2;
+    }
+    QStringList keyingEvents() const {
+        return events.filter(QRegularExpression("^(open|close|rts|dtr)"));
+    }
+    // How many of the held controls are disabled: all of them while commands play or wait.
+    qsizetype disabledControls() const {
+        qsizetype disabled = 0;
+        for (const QString &name : heldControls())
+            disabled += child(name)->isEnabled() ? 0 : 1;
+        return disabled;
+    }
 };
-
-// The controls that start a sequence or that the player reads.
-QStringList heldControls() {
-    QStringList names{"Command62", "Highspeed", "pause", "PTT", "Rs232", "dtmf_start"};
-    for (const FunctionGroup &group : functionGroups())
-        names.append(group.codeBoxName);
-    for (const CatalogueCommand &command : catalogueCommands())
-        names.append(command.buttonName);
-    return names;
-}
 
 } // namespace
 
@@ -122,13 +161,19 @@ class PanelPlayerTest : public QObject {
     void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
     void probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem();
     void aReleaseNotConfirmedStaysInTheTitleUntilOneIs();
+    void clicksWhileOnePlaysWaitTheirTurnEachKeyedOnItsOwn();
+    void aFailedCommandIsReportedAndTheNextOneStillTried();
+    void stoppingDropsThoseWaiting_data();
+    void stoppingDropsThoseWaiting();
+    void aClickBeyondFiveWaitingIsRefusedAndSaidSo();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
     Station station;
     // A control that was disabled before the sequence stays so after it.
     station.child("Code3")->setEnabled(false);
-    const QStringList free{"Code_ausblenden", "parameter", "Command56", "Command25"};
+    const QStringList free =
+        QStringList{"Code_ausblenden", "parameter", "Command56", "Command25"} + commandButtons();
 
     station.startSequence();
     for (const QString &name : heldControls())
@@ -420,6 +465,129 @@ void PanelPlayerTest::aReleaseNotConfirmedStaysInTheTitleUntilOneIs() {
     retries.begin();
     retries.settle(true);
     QCOMPARE(station.window.windowTitle(), caption + QStringLiteral(" – Relais Kahlberg"));
+}
+
+// Two commands clicked while the first plays: named in the waiting line while they wait, then
+// each played in turn as a command of its own, RTS raised and lowered for each; the held
+// controls come back only after the last one.
+void PanelPlayerTest::clicksWhileOnePlaysWaitTheirTurnEachKeyedOnItsOwn() {
+    Station station;
+    station.startSequence();
+    station.click(QStringLiteral("Command12"));
+    station.click(QStringLiteral("Command13"));
+    QCOMPARE(station.waitingLine(), QStringLiteral("Wartet: Output 2 ein, Output 2 aus"));
+    QCOMPARE(station.child("wartet")->property("text").toString(), station.waitingLine());
+    QVERIFY(station.waitingLineFits());
+    QCOMPARE(station.sound.starts, 1);
+
+    QStringList lines;
+    station.sound.drain();
+    for (int next = 0; next < 2; ++next) {
+        lines.append(station.waitingLine());
+        QCOMPARE(station.disabledControls(), heldControls().size());
+        station.playStarted();
+    }
+    lines.append(station.waitingLine());
+
+    QCOMPARE(station.shownAtEnd, (QStringList{"*62721", "*62724", "*62725"}));
+    QCOMPARE(lines, (QStringList{"Wartet: Output 2 aus", "", ""}));
+    QCOMPARE(station.keyingEvents(),
+             (QStringList{"open COM1 9600 none", "rts down", "rts up", "rts down", "rts up",
+                          "rts down", "rts up", "rts down"}));
+    QCOMPARE(station.played.size(), 3);
+    for (const PlayedCommand &command : std::as_const(station.played))
+        QCOMPARE(command.end, PlayedCommand::End::Played);
+    QCOMPARE(station.played.last().code, QStringLiteral("15"));
+    QCOMPARE(station.disabledControls(), 0);
+    QVERIFY(station.prompts.log.isEmpty());
+}
+
+// The first fails while it plays, the second cannot be played at all (an access code with a
+// character that has no tone); each is reported, with the transmitter released, before the
+// next is tried, and the third still plays.
+void PanelPlayerTest::aFailedCommandIsReportedAndTheNextOneStillTried() {
+    Station station;
+    station.window.setAccessCode(2, QStringLiteral("62x3"));
+    station.startSequence();
+    station.click(QStringLiteral("Command24"));
+    station.click(QStringLiteral("Command12"));
+
+    station.sound.fail();
+
+    QCOMPARE(station.events.filter(QRegularExpression("^(sound (start|failed)|rts|report)")),
+             (QStringList{"rts down", "sound start 11025 Hz, wake 100 ms", "rts up", "sound failed",
+                          "rts down", "report", "report", "sound start 11025 Hz, wake 100 ms"}));
+    station.playStarted();
+    QCOMPARE(station.sendText(), QStringLiteral("*62724"));
+    using End = PlayedCommand::End;
+    QCOMPARE(station.played.size(), 3);
+    QCOMPARE(station.played[0].end, End::Failed);
+    QCOMPARE(station.played[1].code, QStringLiteral("21"));
+    QCOMPARE(station.played[1].end, End::Failed);
+    QCOMPARE(station.played[2].end, End::Played);
+    QCOMPARE(station.prompts.messages.size(), 2);
+    QVERIFY(!station.port.rtsHigh());
+    QCOMPARE(station.disabledControls(), 0);
+}
+
+void PanelPlayerTest::stoppingDropsThoseWaiting_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("closing the panel") << true;
+}
+
+// The one playing is stopped and those waiting never sound; after Escape the panel is idle, and
+// the next click plays at once.
+void PanelPlayerTest::stoppingDropsThoseWaiting() {
+    QFETCH(bool, closing);
+    Station station;
+    station.startSequence();
+    station.click(QStringLiteral("Command12"));
+    station.click(QStringLiteral("Command13"));
+
+    if (closing)
+        QVERIFY(station.window.close());
+    else
+        QTest::keyClick(&station.window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(station.events.mid(station.events.size() - 2),
+             (QStringList{"sound stop", "rts down"}));
+    QCOMPARE(station.sound.starts, 1);
+    QCOMPARE(station.played.size(), 1);
+    QCOMPARE(station.played[0].end, PlayedCommand::End::Stopped);
+    QCOMPARE(station.waitingLine(), QString());
+    QCOMPARE(station.disabledControls(), 0);
+    QVERIFY(station.prompts.messages.isEmpty());
+    if (closing)
+        return;
+    station.click(QStringLiteral("Command13"));
+    QCOMPARE(station.sound.starts, 2);
+    QCOMPARE(station.waitingLine(), QString());
+    QTest::keyClick(&station.window, Qt::Key_Escape);
+}
+
+// Five wait already: the sixth click is refused, said so in the waiting line, and not played
+// later; the five play.
+void PanelPlayerTest::aClickBeyondFiveWaitingIsRefusedAndSaidSo() {
+    Station station;
+    station.startSequence();
+    for (int click = 0; click < 5; ++click)
+        station.click(QStringLiteral("Command10"));
+    station.click(QStringLiteral("Command13"));
+    QCOMPARE(station.waitingLine(),
+             QStringLiteral("Nicht angenommen, schon 5 warten: Output 2 aus"));
+
+    station.sound.drain();
+    QCOMPARE(station.waitingLine(), QStringLiteral("Wartet: Output 1aus, Output 1aus, Output 1aus, "
+                                                   "Output 1aus"));
+    QVERIFY(station.waitingLineFits());
+    for (int next = 0; next < 5; ++next) {
+        station.playStarted();
+    }
+    QCOMPARE(station.played.size(), 6);
+    QCOMPARE(station.played.last().code, QStringLiteral("12"));
+    QCOMPARE(station.disabledControls(), 0);
 }
 
 QTEST_MAIN(PanelPlayerTest)

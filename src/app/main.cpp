@@ -113,7 +113,7 @@ int main(int argc, char *argv[]) {
     });
     tarvik::RepeaterMenu repeaterMenu(panel, prompts, repeaters.list, repeaters.repeater,
                                       tarvik::dataFolder());
-    repeaterMenu.setBusy([&player] { return player.isPlaying(); });
+    repeaterMenu.setBusy([&] { return player.isPlaying() || panel.sequenceRunning(); });
     repeaterMenu.setInUseFollower(
         [&parameterWindow](const QString &name) { parameterWindow.setRepeaterName(name); });
     // The parameter window's link opens COM1 or COM2 for each of its operations: while the

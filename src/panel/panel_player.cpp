@@ -4,6 +4,7 @@
 #include "common/station_settings.h"
 #include "common/station_settings_notice.h"
 #include "panel/command_history.h"
+#include "panel/command_queue.h"
 #include "panel/panel_window.h"
 #include "platform/release_retries.h"
 #include "player/player.h"
@@ -26,6 +27,18 @@ PlayedCommand::End commandEnd(SequenceEnd::Way way) {
     return PlayedCommand::End::Played;
 }
 
+CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
+    switch (way) {
+    case SequenceEnd::Way::Stopped:
+        return CommandQueue::Ending::Stopped;
+    case SequenceEnd::Way::Failed:
+        return CommandQueue::Ending::Failed;
+    case SequenceEnd::Way::Drained:
+        break;
+    }
+    return CommandQueue::Ending::Played;
+}
+
 } // namespace
 
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
@@ -36,23 +49,33 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
     notice->admits(readStationSettings());
     // The ending of a running probe; empty while a command plays.
     const auto probeEnded = std::make_shared<std::function<void()>>();
-    panel.setCommandHandler([&panel, &player, running, notice](const QString &commandCode,
-                                                               const QString &caption) {
-        // The station's settings as stored now: the dialog may have changed them.
+    const auto queue = std::make_shared<CommandQueue>(
+        [&panel, &player, running](const QueuedCommand &command) {
+            *running = {QDateTime::currentDateTime(), command.code, command.caption,
+                        panel.pttTicked() ? PlayedCommand::Keying::Keyed
+                                          : PlayedCommand::Keying::NotTicked};
+            player.play(command.sequence, panel, command.station);
+        },
+        [&panel](const CommandQueue &changed) {
+            panel.setSequenceRunning(changed.busy());
+            panel.setWaitingLine(changed.line());
+        });
+    panel.setCommandHandler([&panel, queue, notice](const QString &commandCode,
+                                                    const QString &caption) {
+        // Composed with the entries and the station's settings as they are now: the dialog may
+        // change the settings while the command waits.
         const StoredStation stored = readStationSettings();
         if (!notice->admits(stored))
             return;
-        *running = {QDateTime::currentDateTime(), commandCode, caption,
-                    panel.pttTicked() ? PlayedCommand::Keying::Keyed
-                                      : PlayedCommand::Keying::NotTicked};
-        panel.setSequenceRunning(true);
-        player.play(composeSequence(commandCode, panel.entries()), panel, stored.settings);
+        queue->offer({commandCode, waitingName(commandCode, caption),
+                      composeSequence(commandCode, panel.entries()), stored.settings, caption});
     });
     // The probe plays all 16 keys through the panel's player, so that it keys as a command
     // would: by the chosen method on the panel's port, and only while PTT is ticked.
     panel.setStationProbe(StationProbe{
-        [&panel, &player, probeEnded](const StationSettings &station, std::function<void()> ended) {
-            if (player.isPlaying()) {
+        [&panel, &player, probeEnded, queue](const StationSettings &station,
+                                             std::function<void()> ended) {
+            if (player.isPlaying() || queue->busy()) {
                 ended();
                 return;
             }
@@ -61,15 +84,16 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
         },
         [&player] { player.stop(); }, [&panel] { return panel.pttTicked(); },
         [&panel] { return comBoxPortName(panel.portText()); }});
+    // A failure is reported before the next command starts, so that each report stands by
+    // itself and the operator can still stop the rest.
     QObject::connect(&player, &Player::finished, &panel,
-                     [&panel, &prompts, running, played, probeEnded](const SequenceEnd &end) {
+                     [&prompts, running, played, probeEnded, queue](const SequenceEnd &end) {
                          if (*probeEnded) {
                              const std::function<void()> ended = std::exchange(*probeEnded, {});
                              reportSequenceEnd(prompts, end);
                              ended();
                              return;
                          }
-                         panel.setSequenceRunning(false);
                          if (played) {
                              if (end.keying == SequenceEnd::Keying::Failed)
                                  running->keying = PlayedCommand::Keying::Failed;
@@ -77,8 +101,12 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                              played(*running);
                          }
                          reportSequenceEnd(prompts, end);
+                         queue->ended(queueEnding(end.way));
                      });
-    panel.setSequenceStopper([&player] { player.stop(); });
+    panel.setSequenceStopper([&player, queue] {
+        queue->dropWaiting();
+        player.stop();
+    });
     // A release not confirmed stays in sight until one is.
     ReleaseRetries &retries = ReleaseRetries::instance();
     QObject::connect(&retries, &ReleaseRetries::changed, &panel,

@@ -9,10 +9,12 @@ class Player;
 class Prompts;
 struct PlayedCommand;
 
-// Connects the panel to the player: a command button holds the controls that the sequence
-// reads and plays its command with the stored station settings; the sequence's end gives them back
-// as they were and then reports its failures. Escape, closing the panel and "Programm beenden" stop
-// a running sequence first. Each command that ends is handed to `played`, when given, with how it
+// Connects the panel to the player: a command button plays its command with the station
+// settings stored at the click, or, while another plays, makes it wait its turn (CommandQueue),
+// named in the panel's waiting line. From the first command to the end of the last one waiting,
+// the controls that the sequences read are held; each end reports its failures before the next
+// command starts. Escape, closing the panel and "Programm beenden" drop those waiting and stop
+// the one playing first. Each command that ends is handed to `played`, when given, with how it
 // was keyed and how it ended. Station settings that cannot be read are told at once and again
 // when they change; while the keying cannot be read, every command is refused.
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,

@@ -27,6 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace tarvik {
@@ -134,6 +136,11 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     buildSettingsLine();
     buildButtonLine();
     makePanelAccessible(*this);
+    // In the menu bar's corner the line costs the drawn panel no room.
+    waitingLine_ = new QLabel(menuBar_);
+    waitingLine_->setObjectName(QStringLiteral("wartet"));
+    menuBar_->setCornerWidget(waitingLine_, Qt::TopRightCorner);
+    waitingLine_->hide();
     heldDuringSequence_ += {startBox_, highspeed_, pause_, ptt_, port_};
     for (QLineEdit *box : codeBoxes_)
         heldDuringSequence_.append(box);
@@ -174,7 +181,6 @@ void PanelWindow::buildFunctionGroups() {
         const QRect place = twipsRect(kFrameSpacing * (command.group - 1) + 240,
                                       600 + 480 * (command.row - 1), 1455, height);
         button->setGeometry(place.translated(-frame->pos()));
-        heldDuringSequence_.append(button);
         const QString code = command.code;
         connect(button, &QPushButton::clicked, this, [this, code, button] {
             if (commandHandler_)
@@ -308,9 +314,10 @@ void PanelWindow::buildButtonLine() {
 }
 
 void PanelWindow::setSequenceRunning(bool running) {
+    if (running == sequenceRunning_)
+        return;
+    sequenceRunning_ = running;
     if (running) {
-        if (!enabledBeforeSequence_.isEmpty())
-            return;
         for (QWidget *widget : std::as_const(heldDuringSequence_)) {
             enabledBeforeSequence_.append({widget, widget->isEnabled()});
             widget->setEnabled(false);
@@ -320,6 +327,18 @@ void PanelWindow::setSequenceRunning(bool running) {
     for (const auto &[widget, enabled] : std::as_const(enabledBeforeSequence_))
         widget->setEnabled(enabled);
     enabledBeforeSequence_.clear();
+}
+
+void PanelWindow::setWaitingLine(const QString &text) {
+    // At most half the panel's width, so that the menus keep their place; the whole text is in
+    // the tooltip and what a screen reader reads.
+    const int room = drawnArea_->width() / 2;
+    waitingLine_->setAccessibleName(text);
+    waitingLine_->setToolTip(text);
+    // The menu bar lays out its corner anew only when the corner is shown or hidden.
+    waitingLine_->hide();
+    waitingLine_->setText(waitingLine_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    waitingLine_->setVisible(!text.isEmpty());
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent *event) {

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -46,9 +47,15 @@ class PanelWindow : public QWidget, public PlayerControls {
     // How "Probe senden" of the dialog "Sender und Ton" plays through this panel's player.
     void setStationProbe(StationProbe probe) { stationProbe_ = std::move(probe); }
 
-    // While a sequence plays, the command buttons, the code import and the settings the
-    // player reads are disabled; afterwards each is as it was before.
+    // While commands play or wait their turn, the code import and the settings the player
+    // reads are disabled; afterwards each is as it was before. The command buttons stay
+    // enabled: a click then waits its turn.
     void setSequenceRunning(bool running);
+    bool sequenceRunning() const { return sequenceRunning_; }
+    // The line in the menu bar's corner, outside the drawn area, that names the commands
+    // waiting their turn (`wartet`), cut short with "…" where it would crowd the menus; empty:
+    // nothing waits, and the line is hidden.
+    void setWaitingLine(const QString &text);
 
     // The menu bar above the drawn area; features add their menus to it.
     QMenuBar *menuBar() const { return menuBar_; }
@@ -131,6 +138,8 @@ class PanelWindow : public QWidget, public PlayerControls {
     QCheckBox *ptt_ = nullptr;
     QComboBox *port_ = nullptr;
     QPushButton *hideButton_ = nullptr;
+    QLabel *waitingLine_ = nullptr;
+    bool sequenceRunning_ = false;
     QList<QWidget *> heldDuringSequence_;
     QList<QPair<QWidget *, bool>> enabledBeforeSequence_;
 };

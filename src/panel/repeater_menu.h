@@ -32,8 +32,8 @@ class Prompts;
 // name is taken only when the operator says so. Removing asks first, keeps the folder and
 // its files, never removes the last repeater, and takes the first of the others into use when
 // it removed the one in use. Names are asked with the input box; a name that cannot be one is
-// refused with its reason and asked again with the text as typed. Nothing changes while a
-// sequence plays.
+// refused with its reason and asked again with the text as typed. Nothing changes while
+// commands play or wait.
 class RepeaterMenu : public QObject {
   public:
     // Asks whether to go on: the question, the caption of the button that goes on.
@@ -42,7 +42,7 @@ class RepeaterMenu : public QObject {
     RepeaterMenu(PanelWindow &panel, Prompts &prompts, RepeaterList list,
                  std::optional<Repeater> inUse, QString dataFolder);
 
-    // A sequence is playing: the menu changes nothing then.
+    // Commands play or wait: the menu changes nothing then.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Told the name of the repeater in use whenever another is taken into use or it is
     // renamed (the parameter window's title follows it).

@@ -1,10 +1,11 @@
 // The panel and the player on the real sound output, against the private sound server that
 // real_sound.sh starts: whole sequences, a server that stops mid-sequence, no server at all,
-// and Escape in the middle of a sequence. PTT goes to a recording port, which keeps the order
-// of RTS and reports; the keying port is held from the first keyed sequence on. Environment:
-// PULSE_SERVER (the server), PULSE_PID (its process), and TARVIK_RECORDING (what the server plays,
-// raw s16le mono at 22050 Hz) when something records the server; without it the same runs go on
-// with nothing recording, as on most desktops, and what sounded is not decoded.
+// Escape in the middle of a sequence, and quick clicks that wait their turn. PTT goes to a
+// recording port, which keeps the order of RTS and reports; the keying port is held from the
+// first keyed sequence on. Environment: PULSE_SERVER (the server), PULSE_PID (its process), and
+// TARVIK_RECORDING (what the server plays, raw s16le mono at 22050 Hz) when something records
+// the server; without it the same runs go on with nothing recording, as on most desktops, and
+// what sounded is not decoded.
 #include "common/station_keyer.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
@@ -121,6 +122,7 @@ class PanelOnAirTest : public QObject {
     void escapeStopsTheToneAtOnceAndLeavesAPrefix();
     void stalledServerIsGivenUpWhileTheWindowLives();
     void serverFrozenForAWhileFailsTheSequence();
+    void quickClicksAllSoundInOrder();
 };
 
 void PanelOnAirTest::initTestCase() {
@@ -243,6 +245,37 @@ void PanelOnAirTest::serverFrozenForAWhileFailsTheSequence() {
     QVERIFY(station.finished.wait(20000));
     QCOMPARE(reported(station.prompts), QString());
     QCOMPARE(station.sendText(), QStringLiteral("*62721"));
+}
+
+// Three commands clicked in quick succession, as an operator does: the second and third wait
+// their turn, and all three sound whole, in the order clicked, each keyed on its own.
+void PanelOnAirTest::quickClicksAllSoundInOrder() {
+    Station station(1);
+    station.window.setHighspeedValue(1);
+    const qint64 from = recordingSize();
+    QSignalSpy texts(station.window.findChild<QLineEdit *>("codesend"), &QLineEdit::textChanged);
+    for (const char *button : {"Command1", "Command12", "Command13"})
+        station.click(QString::fromLatin1(button));
+    QTRY_COMPARE_WITH_TIMEOUT(station.finished.size(), 3, 30000);
+    // What `codesend` held before each sequence cleared it, and at the end.
+    QStringList shown;
+    QString last;
+    for (const QList<QVariant> &text : std::as_const(texts)) {
+        if (text.first().toString().isEmpty() && !last.isEmpty())
+            shown.append(last);
+        last = text.first().toString();
+    }
+    shown.append(last);
+
+    QCOMPARE(reported(station.prompts), QString());
+    QCOMPARE(shown, (QStringList{"*62721", "*62724", "*62725"}));
+    QCOMPARE(station.events.filter(QStringLiteral("rts up")).size(), 3);
+    QCOMPARE(station.events.filter(QStringLiteral("rts down")).size(), 4);
+    QVERIFY(!station.port.rtsHigh());
+    if (!recorded())
+        return;
+    QTest::qWait(300);
+    QCOMPARE(decodedSince(from), QStringLiteral("*62721*62724*62725"));
 }
 
 QTEST_MAIN(PanelOnAirTest)

@@ -4,7 +4,7 @@
 # sound whole. Then with a recorder on the server's output, whose recording is decoded: every
 # decoded sequence must equal the composed one, character for character. Both times the panel
 # runs against the same server too (e2e_panel_on_air): whole sequences, a server that stops
-# mid-sequence, no server, Escape mid-sequence.
+# mid-sequence, no server, Escape mid-sequence, three quick clicks in turn.
 # Usage: real_sound.sh BUILD_DIR
 set -euo pipefail
 
