@@ -7,8 +7,10 @@
 // CAT through Hamlib to a rigctld that logs with time stamps, or CM108 into a FIFO standing in
 // for /dev/hidrawN. For each command code it prints one tab-separated line:
 //   sequence shown, run (click to the end, with --ptt to the unkey), ideal (tones and gaps),
-//   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey)
-// in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
+//   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey),
+//   start to keyed, start to the first tone sounding
+// in milliseconds, counted from the moment the sequence is handed to the player (a click on the
+// panel); lead, tail and start to keyed are "-" without --ptt. When a tone sounded is taken from the
 // position the output reports, counted back to the tone's first or last sample. Failures go
 // to stderr and make the exit status 1.
 
@@ -166,8 +168,12 @@ class Run {
             lead = milliseconds(double(*firstToneSounded_ - *keyed) / 1e6);
             tail = milliseconds(double(*unkeyed - *lastToneSounded_) / 1e6);
         }
+        const QString toKeyed = keyed ? milliseconds(double(*keyed) / 1e6) : QStringLiteral("-");
+        const QString toTone = firstToneSounded_ ? milliseconds(double(*firstToneSounded_) / 1e6)
+                                                 : QStringLiteral("-");
         QTextStream(stdout) << controls_.codesend << '\t' << milliseconds(run) << '\t'
-                            << milliseconds(ideal) << '\t' << lead << '\t' << tail << Qt::endl;
+                            << milliseconds(ideal) << '\t' << lead << '\t' << tail << '\t'
+                            << toKeyed << '\t' << toTone << Qt::endl;
         next();
     }
 
