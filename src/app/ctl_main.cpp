@@ -4,8 +4,8 @@
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/qt_serial_port.h"
+#include "platform/system_sound_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,7 @@ int main(int argc, char *argv[]) {
     // COM1 and COM2 lead where they lead for the windows: the stored choice, or TARVIK_COM1/2.
     tarvik::QtSerialPort linkPort(tarvik::comDevicePath);
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
-    tarvik::AlsaSoundOutput sound;
+    tarvik::SystemSoundOutput sound;
     tarvik::CtlSeams seams{
         .linkPort = linkPort,
         .pttPort = pttPort,

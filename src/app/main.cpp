@@ -14,10 +14,10 @@
 #include "panel/repeater_menu.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_translations.h"
+#include "platform/system_sound_output.h"
 #include "platform/termination_signals.h"
 #include "player/player.h"
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[]) {
     tarvik::HelpKey helpKey;
     app.installEventFilter(&helpKey);
 
-    tarvik::AlsaSoundOutput sound;
+    tarvik::SystemSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::Player player(
         sound, [&pttPort](const tarvik::StationSettings &station, const QString &portName) {

@@ -10,15 +10,15 @@
 //   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey),
 //   start to keyed, start to the first tone sounding
 // in milliseconds, counted from the moment the sequence is handed to the player (a click on the
-// panel); lead, tail and start to keyed are "-" without --ptt. When a tone sounded is taken from the
-// position the output reports, counted back to the tone's first or last sample. Failures go
-// to stderr and make the exit status 1.
+// panel); lead, tail and start to keyed are "-" without --ptt. When a tone sounded is taken from
+// the position the output reports, counted back to the tone's first or last sample. Failures go to
+// stderr and make the exit status 1.
 
 #include "common/station_settings.h"
 #include "panel/command_catalogue.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
+#include "platform/system_sound_output.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
 
@@ -79,7 +79,7 @@ QString milliseconds(double ms) {
 // Plays the codes one after the other, each when the one before has ended.
 class Run {
   public:
-    Run(AlsaSoundOutput &sound, Controls &controls, const StationSettings &station,
+    Run(SystemSoundOutput &sound, Controls &controls, const StationSettings &station,
         QStringList codes, KeyingWatch &watch, StderrPrompts &prompts)
         : output_(sound), controls_(controls), station_(station), codes_(std::move(codes)),
           watch_(watch), player_(sound, [this](const StationSettings &, const QString &) {
@@ -177,7 +177,7 @@ class Run {
         next();
     }
 
-    AlsaSoundOutput &output_;
+    SystemSoundOutput &output_;
     Controls &controls_;
     const StationSettings &station_;
     QStringList codes_;
@@ -275,7 +275,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
-    AlsaSoundOutput sound(parser.value(device));
+    SystemSoundOutput sound(parser.value(device));
     StderrPrompts prompts;
     Run run(sound, controls, station, parser.positionalArguments(), *watch, prompts);
     run.next();
