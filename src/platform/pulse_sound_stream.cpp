@@ -128,8 +128,10 @@ class ServerStream {
     }
 
     void open() {
-        const pa_sample_spec spec{format_.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                                  uint32_t(format_.sampleRate), uint8_t(format_.channels)};
+        // Always 16 bits: PipeWire pads a stream's end with zero bytes, which in 8-bit
+        // unsigned samples are the lowest level, not silence, and sound as a thump.
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format_.sampleRate),
+                                  uint8_t(format_.channels)};
         stream_ = pa_stream_new(context_, "DTMF", &spec, nullptr);
         if (!stream_)
             fail(u"öffnen"_s);
@@ -213,7 +215,7 @@ class ServerStream {
             if (shared_->stopping)
                 throw StopRequested{};
             const qint64 frames = std::min<qint64>(shared_->pending.size() / format_.frameBytes(),
-                                                   qint64(room) / format_.frameBytes());
+                                                   qint64(room) / (2 * format_.channels));
             if (frames > 0) {
                 if (shared_->samplesStart < 0)
                     shared_->samplesStart = 0;
@@ -225,10 +227,23 @@ class ServerStream {
         }
         if (chunk.isEmpty())
             return;
+        written_ += chunk.size() / format_.frameBytes();
+        if (format_.bitsPerSample == 8)
+            chunk = widened(chunk);
         if (pa_stream_write(stream_, chunk.constData(), size_t(chunk.size()), nullptr, 0,
                             PA_SEEK_RELATIVE) < 0)
             streamFailed(u"schreiben"_s);
-        written_ += chunk.size() / format_.frameBytes();
+    }
+
+    // 8-bit unsigned samples as 16-bit signed little-endian ones of the same level.
+    static QByteArray widened(const QByteArray &samples) {
+        QByteArray wide(samples.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < samples.size(); ++i) {
+            const auto value = qint16((int(quint8(samples[i])) - 128) * 256);
+            wide[2 * i] = char(value & 0xff);
+            wide[2 * i + 1] = char((value >> 8) & 0xff);
+        }
+        return wide;
     }
 
     // What has sounded: what the server has taken of the stream, less what its output still
