@@ -109,7 +109,9 @@ pipewire_start() {
     kill -0 "$PULSE_PID" 2>/dev/null || { PULSE_PID=; pulse_fail "pipewire-pulse did not start"; return 1; }
     sleep 0.1
   done
-  pactl load-module module-null-sink sink_name=tarvik_sink rate=44100 channels=1 >/dev/null ||
+  # Described as PulseAudio describes its null sink, so that both servers list the same.
+  pactl load-module module-null-sink sink_name=tarvik_sink rate=44100 channels=1 \
+    "sink_properties=\"device.description='Null Output'\"" >/dev/null ||
     { pulse_fail "no null sink"; return 1; }
   # The session manager makes the new sink the default one.
   for i in $(seq 100); do
