@@ -258,7 +258,12 @@ class ServerStream {
             return;
         const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
         const qint64 taken = timing->read_index / qint64(pa_frame_size(spec));
-        const qint64 inOutput = qint64(timing->sink_usec) * spec->rate / 1'000'000;
+        // The output has played on since the server measured, but never past what it took.
+        pa_usec_t since = 0;
+        if (timing->playing)
+            since = pa_timeval_age(&timing->timestamp);
+        const qint64 inOutput =
+            std::max<qint64>(qint64(timing->sink_usec) - qint64(since), 0) * spec->rate / 1'000'000;
         const qint64 sounded = std::clamp<qint64>(taken - inOutput, 0, self->written_);
         const std::lock_guard lock(self->shared_->mutex);
         self->shared_->sounded = std::max(self->shared_->sounded, sounded);
