@@ -5,9 +5,9 @@
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
 #include "platform/alsa_messages.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/numeric_locale.h"
 #include "platform/qt_serial_port.h"
+#include "platform/system_sound_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ int main(int argc, char *argv[]) {
     tarvik::QtSerialPort linkPort(tarvik::comDevicePath);
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::keepAlsaMessagesOffStderr();
-    tarvik::AlsaSoundOutput sound;
+    tarvik::SystemSoundOutput sound;
     tarvik::CtlSeams seams{
         .linkPort = linkPort,
         .pttPort = pttPort,

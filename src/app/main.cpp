@@ -16,12 +16,12 @@
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_messages.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/numeric_locale.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_translations.h"
 #include "platform/release_retries.h"
+#include "platform/system_sound_output.h"
 #include "platform/termination_signals.h"
 #include "player/player.h"
 
@@ -87,7 +87,7 @@ int main(int argc, char *argv[]) {
     app.installEventFilter(&helpKey);
 
     tarvik::keepAlsaMessagesOffStderr();
-    tarvik::AlsaSoundOutput sound;
+    tarvik::SystemSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::Player player(
         sound, [&pttPort](const tarvik::StationSettings &station, const QString &portName) {

@@ -33,9 +33,10 @@ struct SoundFormat {
 //
 // What happens is told by signals, on the caller's thread: running() once the output plays
 // steadily and at least `wake` of silence has sounded, so that a suspended output is awake and
-// samples written from then on sound without a break; played() as the written samples sound;
-// drained() when the last of them has sounded; failed() on the first failure. Nothing follows
-// drained(), failed() or stop(). Sounded means that the output has really taken the samples
+// samples written from then on sound without a break (a sound server wakes its own outputs, so
+// a stream on one runs as soon as the server has accepted it); played() as the written samples
+// sound; drained() when the last of them has sounded; failed() on the first failure. Nothing
+// follows drained(), failed() or stop(). Sounded means that the output has really taken the samples
 // and played them, not that a clock says they should have: a sound server that stands still
 // holds the position where it is.
 //

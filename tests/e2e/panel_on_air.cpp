@@ -1,15 +1,16 @@
 // The panel and the player on the real sound output, against the private sound server that
-// real_sound.sh starts: whole sequences, a server that stops mid-sequence, no server at all,
-// Escape in the middle of a sequence, and quick clicks that wait their turn. PTT goes to a
-// recording port, which keeps the order of RTS and reports; the keying port is held from the
-// first keyed sequence on. Environment: PULSE_SERVER (the server), PULSE_PID (its process), and
+// real_sound.sh starts: whole sequences, a server that stops before or in the middle of a
+// sequence, no server at all, Escape in the middle of a sequence, and quick clicks that wait
+// their turn. PTT goes to a recording port, which keeps the order of RTS and reports; the keying
+// port is held from the first keyed sequence on. Environment: PULSE_SERVER (the server),
+// PULSE_PID (its process), and
 // TARVIK_RECORDING (what the server plays, raw s16le mono at 22050 Hz) when something records
 // the server; without it the same runs go on with nothing recording, as on most desktops, and
 // what sounded is not decoded.
 #include "common/station_keyer.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
-#include "platform/alsa_sound_output.h"
+#include "platform/system_sound_output.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "player/player.h"
@@ -33,7 +34,7 @@ namespace {
 // The panel as the program wires it, with the real sound output and PTT ticked.
 struct Station {
     QStringList events;
-    AlsaSoundOutput sound;
+    SystemSoundOutput sound;
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
     Player player{sound, [this](const StationSettings &station, const QString &name) {
@@ -121,6 +122,7 @@ class PanelOnAirTest : public QObject {
     void noServerGivesOneReportWithTheTransmitterReleased();
     void escapeStopsTheToneAtOnceAndLeavesAPrefix();
     void stalledServerIsGivenUpWhileTheWindowLives();
+    void serverStalledBeforeTheKeyingKeysNothing();
     void serverFrozenForAWhileFailsTheSequence();
     void quickClicksAllSoundInOrder();
 };
@@ -213,6 +215,26 @@ void PanelOnAirTest::stalledServerIsGivenUpWhileTheWindowLives() {
              (QStringList{"rts up", "rts down", "report"}));
     QCOMPARE(station.prompts.messages.size(), 1);
     QVERIFY(!station.port.rtsHigh());
+}
+
+// A server that stands still before the first tone: the sequence is given up with one report,
+// and the transmitter is never keyed.
+void PanelOnAirTest::serverStalledBeforeTheKeyingKeysNothing() {
+    Station station(1);
+    ServerStop stop;
+    QVERIFY(stop.stopped());
+    QElapsedTimer clock;
+    clock.start();
+    station.click(QStringLiteral("Command1"));
+    QVERIFY(station.finished.wait(20000));
+    qInfo("reported %lld ms after the click: %s", clock.elapsed(),
+          qPrintable(reported(station.prompts)));
+    stop.resume();
+
+    QCOMPARE(station.events, (QStringList{"open COM1 9600 none", "rts down", "report"}));
+    QCOMPARE(station.prompts.messages.size(), 1);
+    QVERIFY(!station.port.rtsHigh());
+    QCOMPARE(station.sendText(), QString());
 }
 
 // A server that stands still for three seconds in the middle of a short sequence and then goes

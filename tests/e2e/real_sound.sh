@@ -17,7 +17,12 @@ source "$here/lib/pulse_server.sh"
 # A server left stopped by a test that failed half-way is woken, so that it can be ended.
 trap 'pulse_server_continue; pulse_server_stop' EXIT
 
-for tool in pulseaudio pactl parec multimon-ng; do
+if ! pulse_server_available && [ "$SOUND_SERVER" = pipewire ]; then
+  echo "SKIP: PipeWire is not installed (pipewire, wireplumber, pipewire-pulse, dbus-daemon; scripts/setup installs them)"
+  exit 77
+fi
+pulse_server_available || { echo "FAIL: $SOUND_SERVER is missing (scripts/setup installs it)" >&2; exit 1; }
+for tool in pactl parec multimon-ng; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 for program in "$play" "$on_air"; do

@@ -2,7 +2,9 @@
 # The sound output chosen by its stable name, against a private sound server with two sinks:
 # tarvik16-ctl devices lists both, the tones sound on the chosen sink and on no other, at the
 # level and twist asked, and a sink that has gone is no longer listed and is reported by its
-# name and description before anything sounds.
+# name and description before anything sounds; one that goes while a keyed sequence plays on it
+# ends the sequence with one report naming it, the transmitter released and nothing sounding
+# elsewhere.
 # Usage: sound_choice.sh BUILD_DIR
 set -euo pipefail
 
@@ -15,13 +17,24 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/pulse_server.sh"
 
 other_pid=
+rigctld_pid=
 stop_other() {
-  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null && wait "$other_pid" 2>/dev/null
+  local pid
+  for pid in "$other_pid" "$rigctld_pid"; do
+    # A process ended by kill reports its signal: that is no failure of the test.
+    [ -z "$pid" ] || { kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; } || true
+  done
   other_pid=
+  rigctld_pid=
 }
 trap 'stop_other; pulse_server_stop' EXIT
 
-for tool in pulseaudio pactl parec multimon-ng; do
+if ! pulse_server_available && [ "$SOUND_SERVER" = pipewire ]; then
+  echo "SKIP: PipeWire is not installed (pipewire, wireplumber, pipewire-pulse, dbus-daemon; scripts/setup installs them)"
+  exit 77
+fi
+pulse_server_available || { echo "FAIL: $SOUND_SERVER is missing (scripts/setup installs it)" >&2; exit 1; }
+for tool in pactl parec multimon-ng rigctld rigctl; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 for program in "$sound_to" "$ctl" "$levels"; do
@@ -108,6 +121,47 @@ level_check -12 0
 level_check -20 4
 level_check -35 -3
 level_check -8 -6
+
+# A rig keyed by CAT through a rigctld with the dummy rig, on a port nobody uses.
+for _ in $(seq 20); do
+  rig_port=$((20000 + RANDOM % 30000))
+  rigctld -m 1 -P RIG -T 127.0.0.1 -t "$rig_port" >/dev/null 2>&1 &
+  rigctld_pid=$!
+  sleep 0.5
+  kill -0 "$rigctld_pid" 2>/dev/null && break
+  rigctld_pid=
+done
+[ -n "$rigctld_pid" ] || { echo "FAIL: rigctld does not start" >&2; exit 1; }
+rig_ptt() { timeout 3 rigctl -m 2 -r "127.0.0.1:$rig_port" t 2>/dev/null || true; }
+
+third=$(pactl load-module module-null-sink sink_name=tarvik_third rate=44100 channels=1)
+first_from=$(size_of "$PULSE_TMP/first.raw")
+other_from=$(size_of "$other_file")
+(cd "$PULSE_TMP" && exec "$ctl" play --ptt --ptt-method cat --cat-model 2 \
+  --cat-port "127.0.0.1:$rig_port" --sound tarvik_third --pause 10 11 12 13) \
+  >"$PULSE_TMP/ctl.out" 2>"$PULSE_TMP/ctl.err" &
+ctl_pid=$!
+keyed=false
+for _ in $(seq 100); do
+  if [ "$(rig_ptt)" = 1 ]; then
+    keyed=true
+    break
+  fi
+  sleep 0.05
+done
+sleep 0.5
+pactl unload-module "$third"
+status=0
+wait "$ctl_pid" || status=$?
+sleep 0.3
+$keyed || fail "the sequence on tarvik_third never keyed the rig"
+[ "$status" -ne 0 ] || fail "a sink unloaded mid-sequence ended with status 0"
+[ "$(rig_ptt)" = 0 ] || fail "the rig is still keyed after the sink went mid-sequence"
+[ "$(grep -c "^Fehler im Modul" "$PULSE_TMP/ctl.err")" -eq 1 ] &&
+  grep -qx "tarvik_third ist nicht angeschlossen" "$PULSE_TMP/ctl.err" ||
+  fail "a sink unloaded mid-sequence was reported as: $(cat "$PULSE_TMP/ctl.err")"
+heard="$(decoded "$PULSE_TMP/first.raw" "$first_from")/$(decoded "$other_file" "$other_from")"
+[ "$heard" = "/" ] || fail "tones of the unloaded sink sounded elsewhere (first/other): '$heard'"
 
 pactl unload-module "$module"
 listed=$(sound_lines)

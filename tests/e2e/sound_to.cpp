@@ -2,8 +2,8 @@
 // transmitter: sound_choice.sh runs it against the private sound server and decodes what each
 // sink heard. Usage: e2e_sound_to NAME DESCRIPTION KEYS [LEVEL TWIST]. Exits 0 once every
 // sample has sounded; on a failure writes its reason to standard error and exits 1.
+#include "platform/system_sound_output.h"
 #include "player/sequence_sound.h"
-#include "platform/alsa_sound_output.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,7 +23,7 @@ int main(int argc, char *argv[]) {
         level = {arguments[4].toDouble(), arguments[5].toDouble()};
     const SequenceSound sound = sequenceSound(arguments[3], false, 1, level);
 
-    AlsaSoundOutput output(arguments[1], arguments[2]);
+    SystemSoundOutput output(arguments[1], arguments[2]);
     int status = 0;
     QObject::connect(&output, &SoundOutput::running, &output, [&] {
         output.write(sound.samples);

@@ -7,18 +7,20 @@
 // CAT through Hamlib to a rigctld that logs with time stamps, or CM108 into a FIFO standing in
 // for /dev/hidrawN. For each command code it prints one tab-separated line:
 //   sequence shown, run (click to the end, with --ptt to the unkey), ideal (tones and gaps),
-//   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey)
-// in milliseconds; lead and tail are "-" without --ptt. When a tone sounded is taken from the
-// position the output reports, counted back to the tone's first or last sample. Failures go
-// to stderr and make the exit status 1.
+//   PTT lead (key to the first tone sounding), tail (the last tone's end to the unkey),
+//   start to keyed, start to the first tone sounding
+// in milliseconds, counted from the moment the sequence is handed to the player (a click on the
+// panel); lead, tail and start to keyed are "-" without --ptt. When a tone sounded is taken from
+// the position the output reports, counted back to the tone's first or last sample. Failures go to
+// stderr and make the exit status 1.
 
 #include "common/station_settings.h"
 #include "panel/command_catalogue.h"
 #include "platform/alsa_messages.h"
-#include "platform/alsa_sound_output.h"
 #include "platform/failure.h"
 #include "platform/numeric_locale.h"
 #include "platform/prompts.h"
+#include "platform/system_sound_output.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
 
@@ -79,7 +81,7 @@ QString milliseconds(double ms) {
 // Plays the codes one after the other, each when the one before has ended.
 class Run {
   public:
-    Run(AlsaSoundOutput &sound, Controls &controls, const StationSettings &station,
+    Run(SystemSoundOutput &sound, Controls &controls, const StationSettings &station,
         QStringList codes, KeyingWatch &watch, StderrPrompts &prompts)
         : output_(sound), controls_(controls), station_(station), codes_(std::move(codes)),
           watch_(watch), player_(sound, [this](const StationSettings &, const QString &) {
@@ -168,12 +170,16 @@ class Run {
             lead = milliseconds(double(*firstToneSounded_ - *keyed) / 1e6);
             tail = milliseconds(double(*unkeyed - *lastToneSounded_) / 1e6);
         }
+        const QString toKeyed = keyed ? milliseconds(double(*keyed) / 1e6) : QStringLiteral("-");
+        const QString toTone = firstToneSounded_ ? milliseconds(double(*firstToneSounded_) / 1e6)
+                                                 : QStringLiteral("-");
         QTextStream(stdout) << controls_.codesend << '\t' << milliseconds(run) << '\t'
-                            << milliseconds(ideal) << '\t' << lead << '\t' << tail << Qt::endl;
+                            << milliseconds(ideal) << '\t' << lead << '\t' << tail << '\t'
+                            << toKeyed << '\t' << toTone << Qt::endl;
         next();
     }
 
-    AlsaSoundOutput &output_;
+    SystemSoundOutput &output_;
     Controls &controls_;
     const StationSettings &station_;
     QStringList codes_;
@@ -273,7 +279,7 @@ int main(int argc, char *argv[]) {
     }
 
     keepAlsaMessagesOffStderr();
-    AlsaSoundOutput sound(parser.value(device));
+    SystemSoundOutput sound(parser.value(device));
     StderrPrompts prompts;
     Run run(sound, controls, station, parser.positionalArguments(), *watch, prompts);
     run.next();

@@ -1,10 +1,14 @@
 # A private sound server for tests and benchmarks that play real sound: a PulseAudio server of
 # our own with one null sink, reached only through a socket in a temporary folder, and a
-# recorder on that sink's monitor. Source this file; it defines functions and touches nothing
-# until they are called.
+# recorder on that sink's monitor. With TARVIK_SOUND_SERVER=pipewire it is PipeWire instead,
+# as most current desktops run it: pipewire, wireplumber and pipewire-pulse on a session bus of
+# their own, serving PulseAudio programs on the same kind of socket. Source this file; it defines
+# functions and touches nothing until they are called.
 #
 #   pulse_server_start            starts the server; exports HOME, XDG_RUNTIME_DIR and
-#                                 PULSE_SERVER so that ALSA's "default" device plays into it
+#                                 PULSE_SERVER so that ALSA's "default" device plays into it;
+#                                 PULSE_PID is the process that answers PulseAudio programs
+#   pulse_server_available        whether the chosen server's programs are installed
 #   pulse_record_start FILE       records the sink as raw s16le mono 22050 Hz (what
 #                                 multimon-ng reads) into FILE, and returns once data flows
 #   pulse_record_size             bytes recorded so far (always whole samples)
@@ -18,6 +22,20 @@
 PULSE_TMP=
 PULSE_PID=
 PULSE_RECORD_PID=
+# PipeWire's other processes: the bus, the graph and the session manager.
+PULSE_OTHER_PIDS=()
+SOUND_SERVER=${TARVIK_SOUND_SERVER:-pulseaudio}
+
+pulse_server_available() {
+  case $SOUND_SERVER in
+  pulseaudio) command -v pulseaudio >/dev/null ;;
+  pipewire)
+    command -v pipewire >/dev/null && command -v wireplumber >/dev/null &&
+      command -v pipewire-pulse >/dev/null && command -v dbus-daemon >/dev/null
+    ;;
+  *) return 1 ;;
+  esac
+}
 
 pulse_fail() {
   echo "pulse_server: $*" >&2
@@ -38,6 +56,10 @@ pcm.!default { type pulse }
 ctl.!default { type pulse }
 ASOUNDRC
 
+  if [ "$SOUND_SERVER" = pipewire ]; then
+    pipewire_start
+    return
+  fi
   # -n: no configuration script of the system; only the two modules we load.
   pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
     --realtime=no --high-priority=no --disable-shm=yes \
@@ -55,6 +77,48 @@ ASOUNDRC
     sleep 0.1
   done
   pulse_fail "server did not answer within 10 s"
+}
+
+# PipeWire needs a session bus for its session manager, which links streams to sinks; the
+# machine's own bus is never used.
+pipewire_start() {
+  export PULSE_SERVER="unix:$PULSE_TMP/run/pulse/native"
+  dbus-daemon --session --address="unix:path=$PULSE_TMP/run/bus" --nofork --nopidfile \
+    >"$PULSE_TMP/dbus.log" 2>&1 &
+  PULSE_OTHER_PIDS+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$PULSE_TMP/run/bus"
+  local i
+  for i in $(seq 50); do
+    [ -S "$PULSE_TMP/run/bus" ] && break
+    sleep 0.1
+  done
+  pipewire >"$PULSE_TMP/pipewire.log" 2>&1 &
+  PULSE_OTHER_PIDS+=($!)
+  for i in $(seq 50); do
+    [ -S "$PULSE_TMP/run/pipewire-0" ] && break
+    sleep 0.1
+  done
+  wireplumber >"$PULSE_TMP/wireplumber.log" 2>&1 &
+  PULSE_OTHER_PIDS+=($!)
+  pipewire-pulse >"$PULSE_TMP/server.log" 2>&1 &
+  PULSE_PID=$!
+  for i in $(seq 100); do
+    if pactl info >/dev/null 2>&1; then
+      break
+    fi
+    kill -0 "$PULSE_PID" 2>/dev/null || { PULSE_PID=; pulse_fail "pipewire-pulse did not start"; return 1; }
+    sleep 0.1
+  done
+  # Described as PulseAudio describes its null sink, so that both servers list the same.
+  pactl load-module module-null-sink sink_name=tarvik_sink rate=44100 channels=1 \
+    "sink_properties=\"device.description='Null Output'\"" >/dev/null ||
+    { pulse_fail "no null sink"; return 1; }
+  # The session manager makes the new sink the default one.
+  for i in $(seq 100); do
+    [ "$(pactl get-default-sink 2>/dev/null)" = tarvik_sink ] && return 0
+    sleep 0.1
+  done
+  pulse_fail "tarvik_sink did not become the default sink within 10 s"
 }
 
 pulse_record_start() {
@@ -106,6 +170,13 @@ pulse_server_stop() {
   pulse_record_stop
   pulse_stop_pid "$PULSE_PID"
   PULSE_PID=
+  local pid i
+  for ((i = ${#PULSE_OTHER_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${PULSE_OTHER_PIDS[$i]}
+    kill -CONT "$pid" 2>/dev/null || true
+    pulse_stop_pid "$pid"
+  done
+  PULSE_OTHER_PIDS=()
   [ -n "$PULSE_TMP" ] && rm -rf "$PULSE_TMP"
   PULSE_TMP=
 }

@@ -1,4 +1,5 @@
-#include "platform/alsa_sound_output.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/alsa_sound_stream.h"
 
 #include "platform/alsa_pcm_open.h"
 #include "platform/sound_outputs.h"
@@ -8,33 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <limits>
-#include <mutex>
-#include <optional>
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace tarvik {
-
-// What the caller's side and the stream's thread share, under the mutex.
-struct AlsaSoundOutput::Stream {
-    std::mutex mutex;
-    std::condition_variable endedChanged;
-    // From the caller.
-    QByteArray pending; // samples not yet handed to ALSA
-    bool finishing = false;
-    bool stopping = false;
-    // From the thread, in frames of the whole stream, wake-up silence included.
-    qint64 sounded = 0;
-    bool steady = false;      // the output asks for samples as it plays them
-    qint64 samplesStart = -1; // where the caller's samples begin
-    qint64 samplesWritten = 0;
-    bool drained = false;
-    std::optional<Failure> failure;
-    bool ended = false;
-};
 
 namespace {
 
@@ -51,13 +31,6 @@ constexpr unsigned kPeriodMicroseconds = 20'000;
 constexpr std::chrono::milliseconds kSteadyAfter{50};
 // How long the thread sleeps before it looks at the output again.
 constexpr std::chrono::milliseconds kThreadLook{5};
-// How often the caller's side looks at the stream.
-constexpr int kCallerLookMs = 5;
-// How long a stream may take from start() to play steadily (opening, waking a suspended card,
-// a sound server's first block), and how long it may then stand still. Nothing is keyed
-// before it plays steadily.
-constexpr qint64 kStartLimitMs = 5000;
-constexpr qint64 kStallLimitMs = 1000;
 
 struct PcmCloser {
     void operator()(snd_pcm_t *pcm) const { snd_pcm_close(pcm); }
@@ -78,7 +51,7 @@ Failure alsaFailure(const QString &device, const QString &step, long code) {
         QStringLiteral("Tonausgabe %1, %2: %3").arg(device, step, soundErrorText(int(code))));
 }
 
-using Stream = AlsaSoundOutput::Stream;
+using Stream = SoundStream;
 
 // Thrown out of a wait when the caller has asked the stream to stop.
 struct StopRequested {};
@@ -87,9 +60,9 @@ struct StopRequested {};
 class StreamThread {
   public:
     StreamThread(std::shared_ptr<Stream> stream, QString device, QString description,
-                 SoundFormat format)
+                 SoundFormat format, qint64 wakeFrames)
         : stream_(std::move(stream)), device_(std::move(device)),
-          description_(std::move(description)), format_(format) {}
+          description_(std::move(description)), format_(format), wakeFrames_(wakeFrames) {}
 
     void run() {
         try {
@@ -104,9 +77,6 @@ class StreamThread {
         }
         // Closing may wait for the server too, so it happens here, before the end is told.
         pcm_.reset();
-        const std::lock_guard lock(stream_->mutex);
-        stream_->ended = true;
-        stream_->endedChanged.notify_all();
     }
 
   private:
@@ -162,9 +132,10 @@ class StreamThread {
                 if (stream_->stopping)
                     throw StopRequested{};
                 stream_->sounded = std::max(stream_->sounded, sounded);
-                stream_->steady = steady_;
+                if (steady_ && stream_->sounded >= wakeFrames_)
+                    stream_->running = true;
                 if (stream_->finishing && stream_->pending.isEmpty() &&
-                    stream_->sounded >= samplesEnd()) {
+                    stream_->sounded >= stream_->samplesEnd()) {
                     stream_->drained = true;
                     return;
                 }
@@ -200,11 +171,6 @@ class StreamThread {
         const QByteArray chunk = stream_->pending.left(frames * format_.frameBytes());
         stream_->pending.remove(0, chunk.size());
         return chunk + format_.silence(room - frames);
-    }
-
-    qint64 samplesEnd() const {
-        return stream_->samplesStart < 0 ? std::numeric_limits<qint64>::max()
-                                         : stream_->samplesStart + stream_->samplesWritten;
     }
 
     void writeAll(const QByteArray &chunk) {
@@ -297,6 +263,7 @@ class StreamThread {
     QString device_;
     QString description_;
     SoundFormat format_;
+    qint64 wakeFrames_;
     Pcm pcm_;
     snd_pcm_uframes_t bufferFrames_ = 0;
     qint64 written_ = 0;
@@ -308,146 +275,9 @@ class StreamThread {
 
 } // namespace
 
-AlsaSoundOutput::AlsaSoundOutput(QString output, QString description)
-    : device_(std::move(output)), description_(std::move(description)) {
-    lookTimer_.setInterval(kCallerLookMs);
-    lookTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&lookTimer_, &QTimer::timeout, this, &AlsaSoundOutput::look);
-}
-
-AlsaSoundOutput::~AlsaSoundOutput() {
-    release();
-    // At the program's end every device is closed properly, unless a sound server hangs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    for (const std::shared_ptr<Stream> &stream : std::as_const(leaving_)) {
-        std::unique_lock lock(stream->mutex);
-        stream->endedChanged.wait_until(lock, deadline, [&] { return stream->ended; });
-    }
-}
-
-void AlsaSoundOutput::setOutput(const QString &output, const QString &description) {
-    device_ = output;
-    description_ = description;
-}
-
-void AlsaSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds wake) {
-    release();
-    stream_ = std::make_shared<Stream>();
-    format_ = format;
-    wakeFrames_ = format.framesIn(wake);
-    lastSounded_ = 0;
-    reportedPlayed_ = 0;
-    runningSignalled_ = false;
-    // The thread owns a share of the stream, so that one held up by a hanging server can be
-    // left behind safely.
-    std::thread([thread = StreamThread(stream_, device_, description_, format)]() mutable {
-        thread.run();
-    }).detach();
-    sinceStart_.start();
-    lookTimer_.start();
-}
-
-void AlsaSoundOutput::write(const QByteArray &samples) {
-    if (!stream_)
-        return;
-    const std::lock_guard lock(stream_->mutex);
-    stream_->pending += samples;
-}
-
-void AlsaSoundOutput::finish() {
-    if (!stream_)
-        return;
-    const std::lock_guard lock(stream_->mutex);
-    stream_->finishing = true;
-}
-
-void AlsaSoundOutput::stop() {
-    release();
-}
-
-void AlsaSoundOutput::release() {
-    lookTimer_.stop();
-    std::erase_if(leaving_, [](const std::shared_ptr<Stream> &stream) {
-        const std::lock_guard lock(stream->mutex);
-        return stream->ended;
-    });
-    if (!stream_)
-        return;
-    {
-        const std::lock_guard lock(stream_->mutex);
-        stream_->stopping = true;
-    }
-    leaving_.push_back(std::move(stream_));
-    stream_.reset();
-}
-
-void AlsaSoundOutput::look() {
-    if (!stream_)
-        return;
-    qint64 sounded = 0;
-    bool steady = false;
-    qint64 samplesPlayed = 0;
-    bool isDrained = false;
-    std::optional<Failure> failure;
-    bool ended = false;
-    {
-        const std::lock_guard lock(stream_->mutex);
-        sounded = stream_->sounded;
-        steady = stream_->steady;
-        if (stream_->samplesStart >= 0)
-            samplesPlayed =
-                std::clamp<qint64>(sounded - stream_->samplesStart, 0, stream_->samplesWritten);
-        isDrained = stream_->drained;
-        failure = stream_->failure;
-        ended = stream_->ended;
-    }
-
-    if (failure) {
-        fail(*failure);
-        return;
-    }
-    if (!runningSignalled_ && steady && sounded >= wakeFrames_) {
-        runningSignalled_ = true;
-        lastSounded_ = sounded;
-        sinceProgress_.start();
-        emit running();
-        if (!stream_)
-            return;
-    }
-    if (samplesPlayed > reportedPlayed_) {
-        reportedPlayed_ = samplesPlayed;
-        emit played(samplesPlayed);
-        if (!stream_)
-            return;
-    }
-    if (isDrained) {
-        release();
-        emit drained();
-        return;
-    }
-    if (ended) {
-        fail(Failure(error::DeviceIo, QStringLiteral("Tonausgabe %1 beendet").arg(device_)));
-        return;
-    }
-
-    // Until it runs the stream may still be opening, waking a card or waiting for a sound
-    // server's next block; from then on it must keep moving, however much is still to play.
-    if (runningSignalled_ && sounded > lastSounded_) {
-        lastSounded_ = sounded;
-        sinceProgress_.start();
-        return;
-    }
-    const QElapsedTimer &still = runningSignalled_ ? sinceProgress_ : sinceStart_;
-    if (still.elapsed() > (runningSignalled_ ? kStallLimitMs : kStartLimitMs))
-        fail(Failure(error::DeviceIo, QStringLiteral("Tonausgabe %1 hängt: seit %2 ms kein "
-                                                     "Fortschritt")
-                                          .arg(device_)
-                                          .arg(still.elapsed())));
-}
-
-void AlsaSoundOutput::fail(const Failure &failure) {
-    release();
-    emit failed(failure);
+void playThroughAlsa(const std::shared_ptr<SoundStream> &stream, const QString &device,
+                     const QString &description, const SoundFormat &format, qint64 wakeFrames) {
+    StreamThread(stream, device, description, format, wakeFrames).run();
 }
 
 } // namespace tarvik

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/sound_output.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace tarvik {
+
+struct SoundStream;
+
+// The sound stream on a sound output chosen by its stable name (see sound_outputs.h):
+// "default", a sink of the sound server, or an ALSA device by its card's name. The sound
+// server's sinks, and "default" while a sound server answers, are played through the server's
+// own protocol (pulse_sound_stream.h), which starts at once with a short latency; ALSA names,
+// and "default" on a machine without a server, through ALSA (alsa_sound_stream.h). Each
+// start() opens the output anew and the stream's end closes it, so that no sound device is
+// held between commands.
+//
+// A thread of its own plays each stream, so that a sound server that hangs holds up that
+// thread and never the windows; the caller's side looks at it every few milliseconds, turns
+// what it finds into the signals and gives up on a stream that has stopped moving: one that has
+// not begun to play within kStartLimit of start(), and one that then stands still for
+// kStallLimit.
+class SystemSoundOutput : public SoundOutput {
+  public:
+    static constexpr std::chrono::milliseconds kStartLimit{2500};
+    static constexpr std::chrono::milliseconds kStallLimit{1000};
+
+    explicit SystemSoundOutput(QString output = QStringLiteral("default"),
+                               QString description = {});
+    ~SystemSoundOutput() override;
+
+    void setOutput(const QString &output, const QString &description) override;
+
+    void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
+    void write(const QByteArray &samples) override;
+    void finish() override;
+    void stop() override;
+
+  private:
+    void look();
+    void fail(const Failure &failure);
+    void release();
+
+    QString device_;
+    QString description_;
+    std::shared_ptr<SoundStream> stream_;
+    // Streams told to stop whose thread may not have closed the device yet.
+    std::vector<std::shared_ptr<SoundStream>> leaving_;
+    QTimer lookTimer_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sinceProgress_;
+    qint64 lastSounded_ = 0;
+    qint64 reportedPlayed_ = 0;
+    bool runningSignalled_ = false;
+    bool moved_ = false; // the output has played something
+};
+
+} // namespace tarvik
