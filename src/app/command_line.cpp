@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "common/data_folder.h"
+#include "common/licence_notice.h"
 
 namespace tarvik {
 
@@ -60,7 +61,8 @@ QString helpText() {
 }
 
 QString versionText() {
-    return QStringLiteral("tarvik16 %1\n").arg(QStringLiteral(TARVIK_VERSION));
+    return QStringLiteral("tarvik16 %1\nLizenz: %2\n%3\n")
+        .arg(QStringLiteral(TARVIK_VERSION), kLicenceName, kLicenceTerms);
 }
 
 } // namespace tarvik

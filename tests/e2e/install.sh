@@ -63,7 +63,8 @@ for page in tarvik16 tarvik16-sim tarvik16-ctl; do
     fail "$page.1.gz is no manual page of section 1"
 done
 
-# Without any display: --help and --version answer on standard output and exit 0.
+# Without any display: --help and --version (the version and the licence) answer on standard
+# output and exit 0.
 program=$stage/usr/bin/tarvik16
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 run_bare() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
@@ -73,7 +74,9 @@ run_bare "$program" --help >"$work/out" 2>"$work/err" || status=$?
   fail "--help: status $status, $(cat "$work/out" "$work/err")"
 status=0
 run_bare "$program" --version >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "tarvik16 $version" ] && [ ! -s "$work/err" ] ||
+[ "$status" -eq 0 ] && [ "$(head -n 1 "$work/out")" = "tarvik16 $version" ] &&
+  grep -qx 'Lizenz: GNU General Public License, Version 3 oder später (GPL-3.0-or-later)' "$work/out" &&
+  [ ! -s "$work/err" ] ||
   fail "--version: status $status, $(cat "$work/out" "$work/err")"
 status=0
 run_bare "$program" --frequency 438.5 >"$work/out" 2>"$work/err" || status=$?
