@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
-# and German), the handbook, the package's copyright and changelog, and the udev rule for CM108
-# keying, and nothing else. The entry and the metainfo must pass their validators; the installed
-# program answers --help and --version without a display, refuses an unknown option, and,
-# started as the menu starts it, shows its panel and makes its data folder.
+# and German), the handbook with the pictures it names, the package's copyright and changelog,
+# and the udev rule for CM108 keying, and nothing else. The entry and the metainfo must pass
+# their validators; the installed program answers --help and --version without a display,
+# refuses an unknown option, and, started as the menu starts it, shows its panel and makes its
+# data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -29,6 +30,13 @@ usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/lib/udev/rules.d/60-tarvik16-cmedia.rules
 usr/share/applications/$id.desktop
+usr/share/doc/tarvik16/bilder/bedienfeld.png
+usr/share/doc/tarvik16/bilder/fehlermeldung.png
+usr/share/doc/tarvik16/bilder/parameterfenster.png
+usr/share/doc/tarvik16/bilder/relais-menue.png
+usr/share/doc/tarvik16/bilder/schnittstellen.png
+usr/share/doc/tarvik16/bilder/sender-und-ton.png
+usr/share/doc/tarvik16/bilder/vergleich.png
 usr/share/doc/tarvik16/changelog.gz
 usr/share/doc/tarvik16/copyright
 usr/share/doc/tarvik16/handbuch.html
@@ -43,6 +51,13 @@ usr/share/metainfo/$id.metainfo.xml"
 installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$installed"))"
+
+# The installed handbook finds its pictures beside it, as the program's window does.
+handbook=$stage/usr/share/doc/tarvik16/handbuch.html
+for picture in $(sed -n 's/.*<img src="\([^"]*\)".*/\1/p' "$handbook"); do
+  [ -f "$(dirname "$handbook")/$picture" ] || fail "the installed handbook names $picture, which is not beside it"
+done
+grep -q '<img src=' "$handbook" || fail "the installed handbook shows no picture"
 
 desktop=$stage/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
