@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
-# and German), the handbook with the pictures it names, the package's copyright and changelog,
-# the udev rule for CM108 keying and lintian's overrides, and nothing else. The entry and the
-# metainfo must pass their validators; the installed program answers --help and --version
-# without a display, refuses an unknown option, and, started as the menu starts it, shows its
-# panel and makes its data folder.
+# and German), the handbook with the pictures it names and its doc-base entry, the package's
+# copyright and changelog, the udev rule for CM108 keying and lintian's overrides, and nothing
+# else. The entry and the metainfo must pass their validators; the installed program answers
+# --help and --version without a display, refuses an unknown option, and, started as the menu
+# starts it, shows its panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -30,6 +30,7 @@ usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/lib/udev/rules.d/60-tarvik16-cmedia.rules
 usr/share/applications/$id.desktop
+usr/share/doc-base/tarvik16-handbuch
 usr/share/doc/tarvik16/bilder/bedienfeld.png
 usr/share/doc/tarvik16/bilder/fehlermeldung.png
 usr/share/doc/tarvik16/bilder/parameterfenster.png
@@ -59,6 +60,12 @@ for picture in $(sed -n 's/.*<img src="\([^"]*\)".*/\1/p' "$handbook"); do
   [ -f "$(dirname "$handbook")/$picture" ] || fail "the installed handbook names $picture, which is not beside it"
 done
 grep -q '<img src=' "$handbook" || fail "the installed handbook shows no picture"
+# The doc-base entry names the installed handbook and its pictures, wherever the prefix puts them.
+docbase=$stage/usr/share/doc-base/tarvik16-handbuch
+grep -qx 'Index: /usr/share/doc/tarvik16/handbuch.html' "$docbase" ||
+  fail "the doc-base entry does not name the installed handbook: $(cat "$docbase")"
+grep -qx 'Files: /usr/share/doc/tarvik16/handbuch.html /usr/share/doc/tarvik16/bilder/\*.png' "$docbase" ||
+  fail "the doc-base entry does not name the handbook's files: $(cat "$docbase")"
 
 desktop=$stage/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"

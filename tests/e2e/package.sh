@@ -9,8 +9,8 @@
 # no warning in it, and of its information tags only those the README explains. The package
 # build links exactly the programs that the package holds. Last, apt-get installs the package
 # into a fresh Debian 12 root, fetched from Debian's mirror, where tarvik16 --version,
-# tarvik16-ctl --help and man tarvik16-ctl must work, and the handbook is registered with
-# doc-base.
+# tarvik16-ctl --help and man tarvik16-ctl must work, and doc-base finds the handbook's entry
+# sound and registers it.
 # Usage: package.sh BUILD_DIR
 set -euo pipefail
 
@@ -127,8 +127,8 @@ programs=$(find "$work/stage/usr/bin" ! -type d -printf '%f\n' | LC_ALL=C sort)
 [ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
 $(diff <(echo "$programs") <(echo "$linked"))"
 
-# A fresh Debian 12 root: the bare system with apt and man; the package comes in as a user
-# brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
+# A fresh Debian 12 root: the bare system with apt, man and doc-base; the package comes in as a
+# user brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
 mkdir "$work/root"
 check_in_root() {
   local check=$1
@@ -136,12 +136,14 @@ check_in_root() {
   printf -- '--customize-hook=chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root %s >%q 2>&1; echo $? >%q' \
     "$*" "$work/root/$check.out" "$work/root/$check.status"
 }
-if ! mmdebstrap --variant=apt --include=man-db --dpkgopt=force-unsafe-io --format=null \
+if ! mmdebstrap --variant=apt --include=man-db,doc-base --dpkgopt=force-unsafe-io --format=null \
   --customize-hook="copy-in '$deb' /tmp" \
   --customize-hook="chroot \"\$1\" sh -c 'cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")'" \
   "$(check_in_root version tarvik16 --version)" \
   "$(check_in_root ctl_help tarvik16-ctl --help)" \
   "$(check_in_root man man tarvik16-ctl)" \
+  "$(check_in_root docbase_check install-docs --check /usr/share/doc-base/tarvik16-handbuch)" \
+  "$(check_in_root docbase_registered ls /var/lib/doc-base/documents)" \
   bookworm /dev/null "deb http://deb.debian.org/debian bookworm main" \
   "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1; then
   cat "$work/mmdebstrap.log" >&2
@@ -153,6 +155,10 @@ else
   in_root ctl_help '^Aufruf: tarvik16-ctl .*BEFEHL' ||
     fail "tarvik16-ctl --help in the fresh root: $(cat "$work/root/ctl_help.out")"
   in_root man '^TARVIK16-CTL(1) ' || fail "man tarvik16-ctl in the fresh root: $(head -n 5 "$work/root/man.out")"
+  in_root docbase_check 'No problems found' ||
+    fail "install-docs --check in the fresh root: $(cat "$work/root/docbase_check.out")"
+  in_root docbase_registered '^tarvik16-handbuch$' ||
+    fail "doc-base did not register the handbook: $(cat "$work/root/docbase_registered.out")"
 fi
 
-end_checks "package: files, control fields, lintian, the package build's programs and a fresh install all fine"
+end_checks "package: files, control fields, licence, hardening, lintian, the package build's programs, a fresh install and its doc-base entry all fine"
