@@ -17,6 +17,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +116,7 @@ class HandbookTest : public QObject {
     void everyWindowAndDialogHasItsChapter();
     void everyErrorNumberIsExplained();
     void everyLinkLeadsToAnAnchor();
+    void everyPictureNamedIsThere();
     void reportsPointToTheirNumber_data();
     void reportsPointToTheirNumber();
     void theWindowShowsTheChapterAsked();
@@ -162,6 +165,28 @@ void HandbookTest::everyLinkLeadsToAnAnchor() {
         QVERIFY2(anchors.contains(match.captured(1)), qPrintable(match.captured(1)));
     }
     QVERIFY(links > 0);
+}
+
+// Each picture the handbook names loads in its window as the window resolves it (beside the
+// handbook), carries a text for those who cannot see it, and every picture carried is named.
+void HandbookTest::everyPictureNamedIsThere() {
+    HandbookWindow window;
+    window.showChapter(help::Panel);
+    static const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\" alt=\"([^\"]*)\""));
+    QSet<QString> named;
+    for (const QRegularExpressionMatch &match : image.globalMatch(handbookHtml())) {
+        const QString source = match.captured(1);
+        QVERIFY2(!match.captured(2).trimmed().isEmpty(), qPrintable(source));
+        const QVariant data = window.loadResource(QTextDocument::ImageResource, QUrl(source));
+        QImage picture;
+        QVERIFY2(picture.loadFromData(data.toByteArray()), qPrintable(source));
+        QVERIFY2(picture.width() >= 100 && picture.height() >= 50, qPrintable(source));
+        named.insert(QUrl(source).fileName());
+    }
+    QCOMPARE(handbookHtml().count(QStringLiteral("<img ")), named.size());
+    const QStringList carried = QDir(QStringLiteral(":/doc/bilder")).entryList(QDir::Files);
+    QVERIFY(!carried.isEmpty());
+    QCOMPARE(QSet<QString>(carried.begin(), carried.end()), named);
 }
 
 void HandbookTest::reportsPointToTheirNumber_data() {

@@ -130,6 +130,9 @@ void WindowMenusTest::aboutNamesVersionAndFolders() {
     QCOMPARE(prompts.messages.at(0).title, QStringLiteral("Über tarvik16"));
     const QString text = prompts.messages.at(0).text;
     QVERIFY2(text.startsWith(QStringLiteral("tarvik16 0.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Lizenz: GNU General Public License, Version 3 oder "
+                                          "später (GPL-3.0-or-later)")),
+             qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("tarvik16/history")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Sender und Ton")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("tarvik16.conf")), qPrintable(text));

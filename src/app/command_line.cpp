@@ -2,6 +2,7 @@
 
 #include "common/com_ports.h"
 #include "common/data_folder.h"
+#include "common/licence_notice.h"
 
 namespace tarvik {
 
@@ -64,7 +65,8 @@ QString helpText() {
 }
 
 QString versionText() {
-    return QStringLiteral("tarvik16 %1\n").arg(QStringLiteral(TARVIK_VERSION));
+    return QStringLiteral("tarvik16 %1\nLizenz: %2\n%3\n")
+        .arg(QStringLiteral(TARVIK_VERSION), kLicenceName, kLicenceTerms);
 }
 
 } // namespace tarvik

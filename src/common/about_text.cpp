@@ -1,5 +1,7 @@
 #include "common/about_text.h"
 
+#include "common/licence_notice.h"
+
 namespace tarvik {
 
 QString aboutText(const QString &panelFilesFolder, const QString &historyFolder,
@@ -7,8 +9,8 @@ QString aboutText(const QString &panelFilesFolder, const QString &historyFolder,
     QString text = QStringLiteral("tarvik16 %1\n"
                                   "DTMF-Fernsteuerung und Parameter-Einstellung für die "
                                   "Relaissteuerung Tarvik (Firmware 1.6).\n"
-                                  "Lizenz: proprietär, alle Rechte vorbehalten.\n\n")
-                       .arg(QStringLiteral(TARVIK_VERSION));
+                                  "Lizenz: %2\n%3\n\n")
+                       .arg(QStringLiteral(TARVIK_VERSION), kLicenceName, kLicenceTerms);
     if (!panelFilesFolder.isEmpty())
         text += QStringLiteral("DTMF_CODE.INI und Button.txt: %1\n").arg(panelFilesFolder);
     text += QStringLiteral("Verlauf der Lese- und Sendevorgänge: %1\n").arg(historyFolder);

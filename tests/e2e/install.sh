@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
-# and German), the handbook, the package's copyright and changelog, and the udev rule for CM108
-# keying, and nothing else. The entry and the metainfo must pass their validators; the installed
-# program answers --help and --version without a display, refuses an unknown option, and,
-# started as the menu starts it, shows its panel and makes its data folder.
+# and German), the handbook with the pictures it names and its doc-base entry, the package's
+# copyright and changelog, the udev rule for CM108 keying and lintian's overrides, and nothing
+# else. The entry and the metainfo must pass their validators; the installed program answers
+# --help and --version without a display, refuses an unknown option, and, started as the menu
+# starts it, shows its panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -29,10 +30,19 @@ usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
 usr/lib/udev/rules.d/60-tarvik16-cmedia.rules
 usr/share/applications/$id.desktop
+usr/share/doc-base/tarvik16-handbuch
+usr/share/doc/tarvik16/bilder/bedienfeld.png
+usr/share/doc/tarvik16/bilder/fehlermeldung.png
+usr/share/doc/tarvik16/bilder/parameterfenster.png
+usr/share/doc/tarvik16/bilder/relais-menue.png
+usr/share/doc/tarvik16/bilder/schnittstellen.png
+usr/share/doc/tarvik16/bilder/sender-und-ton.png
+usr/share/doc/tarvik16/bilder/vergleich.png
 usr/share/doc/tarvik16/changelog.gz
 usr/share/doc/tarvik16/copyright
 usr/share/doc/tarvik16/handbuch.html
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/lintian/overrides/tarvik16
 usr/share/man/de/man1/tarvik16-ctl.1.gz
 usr/share/man/de/man1/tarvik16-sim.1.gz
 usr/share/man/de/man1/tarvik16.1.gz
@@ -43,6 +53,19 @@ usr/share/metainfo/$id.metainfo.xml"
 installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$installed"))"
+
+# The installed handbook finds its pictures beside it, as the program's window does.
+handbook=$stage/usr/share/doc/tarvik16/handbuch.html
+for picture in $(sed -n 's/.*<img src="\([^"]*\)".*/\1/p' "$handbook"); do
+  [ -f "$(dirname "$handbook")/$picture" ] || fail "the installed handbook names $picture, which is not beside it"
+done
+grep -q '<img src=' "$handbook" || fail "the installed handbook shows no picture"
+# The doc-base entry names the installed handbook and its pictures, wherever the prefix puts them.
+docbase=$stage/usr/share/doc-base/tarvik16-handbuch
+grep -qx 'Index: /usr/share/doc/tarvik16/handbuch.html' "$docbase" ||
+  fail "the doc-base entry does not name the installed handbook: $(cat "$docbase")"
+grep -qx 'Files: /usr/share/doc/tarvik16/handbuch.html /usr/share/doc/tarvik16/bilder/\*.png' "$docbase" ||
+  fail "the doc-base entry does not name the handbook's files: $(cat "$docbase")"
 
 desktop=$stage/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
@@ -63,7 +86,8 @@ for page in tarvik16 tarvik16-sim tarvik16-ctl; do
     fail "$page.1.gz is no manual page of section 1"
 done
 
-# Without any display: --help and --version answer on standard output and exit 0.
+# Without any display: --help and --version (the version and the licence) answer on standard
+# output and exit 0.
 program=$stage/usr/bin/tarvik16
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 run_bare() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
@@ -73,7 +97,9 @@ run_bare "$program" --help >"$work/out" 2>"$work/err" || status=$?
   fail "--help: status $status, $(cat "$work/out" "$work/err")"
 status=0
 run_bare "$program" --version >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "tarvik16 $version" ] && [ ! -s "$work/err" ] ||
+[ "$status" -eq 0 ] && [ "$(head -n 1 "$work/out")" = "tarvik16 $version" ] &&
+  grep -qx 'Lizenz: GNU General Public License, Version 3 oder später (GPL-3.0-or-later)' "$work/out" &&
+  [ ! -s "$work/err" ] ||
   fail "--version: status $status, $(cat "$work/out" "$work/err")"
 status=0
 run_bare "$program" --frequency 438.5 >"$work/out" 2>"$work/err" || status=$?

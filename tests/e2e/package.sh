@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the built tree with CPack, as scripts/package does from a
-# build of its own, and checks it as Debian would: it holds exactly the files that the install
-# rules stage, its control fields name the package, the version, the section hamradio and the
-# packages of the libraries its programs load, its changelog names its version, and lintian
-# finds no error in it. The build that scripts/package configures links exactly the programs
-# that the package holds. Last, apt-get installs the package into a fresh Debian 12 root,
-# fetched from Debian's mirror, where tarvik16 --version, tarvik16-ctl --help and
-# man tarvik16-ctl must work.
+# Makes the Debian package as scripts/package does, in a build folder of its own below the
+# test's (BUILD_DIR/package, kept between runs so that only changes are compiled again), and
+# checks it as Debian would: it holds exactly the files that the install rules stage, its
+# control fields name the package, the version, the section hamradio and the packages of the
+# libraries its programs load, its changelog names its version, its copyright names the
+# licence, whose text Debian keeps in /usr/share/common-licenses, its programs are hardened
+# (PIE, relro, bind-now, stack protector, no .comment section) and lintian finds no error and
+# no warning in it, and of its information tags only those the README explains. The package
+# build links exactly the programs that the package holds. Last, apt-get installs the package
+# into a fresh Debian 12 root, fetched from Debian's mirror, where tarvik16 --version,
+# tarvik16-ctl --help and man tarvik16-ctl must work, and doc-base finds the handbook's entry
+# sound and registers it.
 # Usage: package.sh BUILD_DIR
 set -euo pipefail
 
@@ -16,22 +20,22 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 source "$source/tests/e2e/lib/checks.sh"
 start_checks package
 
-for tool in cpack dpkg-deb lintian mmdebstrap objdump ninja; do
+for tool in cpack dpkg-deb dpkg-buildflags lintian mmdebstrap objdump readelf ninja; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+packaging=$build/package
+"$source/scripts/package" --build-dir "$packaging" >"$work/package.log" 2>&1 ||
+  { cat "$work/package.log" >&2; echo "FAIL: scripts/package could not make the package" >&2; exit 1; }
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$packaging/CMakeCache.txt"; }
 name=$(cache CMAKE_PROJECT_NAME)
 version=$(cache CMAKE_PROJECT_VERSION)
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; echo "FAIL: cpack could not make the package" >&2; exit 1; }
-deb=$(ls "$work"/deb/*.deb)
+deb=$(ls "$packaging"/*.deb)
 [ "$(basename "$deb")" = "${name}_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "the package file is called $(basename "$deb")"
 
 # The files: the same as the install rules stage under the package's prefix.
-DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log"
+DESTDIR=$work/stage cmake --install "$packaging" --prefix /usr >"$work/install.log"
 staged=$(cd "$work/stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 packaged=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$packaged" = "$staged" ] || fail "the package's files differ from the staged ones:
@@ -59,21 +63,72 @@ done
 changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$name/changelog.gz" | zcat | head -n 1)
 [[ "$changelog" == "$name ($version) "* ]] || fail "the changelog's newest entry is not $version: $changelog"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
-  fail "lintian reports errors"
+# The licence: Files: * under GPL-3+ in the machine-readable form, pointing to Debian's copy.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$name/copyright")
+[[ "$copyright" == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"* ]] ||
+  fail "the copyright file is not in the machine-readable format"
+grep -Pzq '\nFiles: \*\nCopyright: [^\n]+\nLicense: GPL-3\+\n' <<<"$copyright" ||
+  fail "the copyright file does not put Files: * under GPL-3+"
+grep -q '/usr/share/common-licenses/GPL-3\.$' <<<"$copyright" ||
+  fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
+cmp -s "$source/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the text of the GPL 3"
+
+# Debian's flags, as dpkg-buildflags gives them from the source folder, on every compile and
+# link command of the package build.
+eval "$(cd "$source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+lacking=
+while read -r command; do
+  case "$command" in
+  *".o -c "*) wanted="$CPPFLAGS $CXXFLAGS" ;;
+  *" -o bin/"*) wanted=$LDFLAGS ;;
+  *) continue ;;
+  esac
+  for flag in $wanted; do
+    [[ " $command " == *" $flag "* ]] || lacking+="$flag in: ${command:0:160}"$'\n'
+  done
+done < <(ninja -C "$packaging" -t commands all)
+[ -z "$lacking" ] || fail "the package build lacks Debian's flags:
+$(sort -u <<<"$lacking" | head -n 10)"
+
+# Hardening, read from the programs themselves: position-independent, relocations read-only
+# and bound at start, the stack protector in use, the compilers' .comment and .note gone.
+mkdir "$work/unpacked"
+dpkg-deb --extract "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+  program_name=$(basename "$program")
+  # Read whole, not piped into grep -q, which would end readelf early (and fail the pipe).
+  header=$(readelf -h "$program")
+  segments=$(readelf -lW "$program")
+  dynamic=$(readelf -dW "$program")
+  symbols=$(readelf --dyn-syms -W "$program")
+  sections=$(readelf -SW "$program")
+  grep -q 'Type: *DYN' <<<"$header" || fail "$program_name is not position-independent"
+  grep -q GNU_RELRO <<<"$segments" || fail "$program_name lacks relro"
+  grep -Eq '\((FLAGS|FLAGS_1)\).*\bNOW\b' <<<"$dynamic" || fail "$program_name lacks bind-now"
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program_name has no stack protector"
+  for section in .comment .note; do
+    if grep -q " \\$section " <<<"$sections"; then fail "$program_name still has its $section section"; fi
+  done
+done
+
+# lintian: no error, no warning; each information tag it still shows is explained in the
+# README, and no hardening tag is among them.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian reports errors or warnings: $(grep -E '^[EW]: ' "$work/lintian.log")"
+for tag in $(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u); do
+  if [[ "$tag" == hardening-* ]]; then fail "lintian: $tag"; fi
+  grep -q "^| \`$tag\` |" "$source/README.md" || fail "lintian's information tag $tag is not explained in the README"
+done
 grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
 
-# scripts/package builds the default target without the tests: that must link the packaged
-# programs, all of them and nothing else.
-cmake -S "$source" -B "$work/config" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF \
-  >"$work/config.log" 2>&1 || { cat "$work/config.log" >&2; exit 1; }
-linked=$(ninja -C "$work/config" -t commands all | sed -n 's|.* -o bin/\([^ ]*\) .*|\1|p' | LC_ALL=C sort)
+# The package build links the packaged programs, all of them and nothing else.
+linked=$(ninja -C "$packaging" -t commands all | sed -n 's|.* -o bin/\([^ ]*\) .*|\1|p' | LC_ALL=C sort)
 programs=$(find "$work/stage/usr/bin" ! -type d -printf '%f\n' | LC_ALL=C sort)
 [ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
 $(diff <(echo "$programs") <(echo "$linked"))"
 
-# A fresh Debian 12 root: the bare system with apt and man; the package comes in as a user
-# brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
+# A fresh Debian 12 root: the bare system with apt, man and doc-base; the package comes in as a
+# user brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
 mkdir "$work/root"
 check_in_root() {
   local check=$1
@@ -81,12 +136,14 @@ check_in_root() {
   printf -- '--customize-hook=chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root %s >%q 2>&1; echo $? >%q' \
     "$*" "$work/root/$check.out" "$work/root/$check.status"
 }
-if ! mmdebstrap --variant=apt --include=man-db --dpkgopt=force-unsafe-io --format=null \
+if ! mmdebstrap --variant=apt --include=man-db,doc-base --dpkgopt=force-unsafe-io --format=null \
   --customize-hook="copy-in '$deb' /tmp" \
   --customize-hook="chroot \"\$1\" sh -c 'cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")'" \
   "$(check_in_root version tarvik16 --version)" \
   "$(check_in_root ctl_help tarvik16-ctl --help)" \
   "$(check_in_root man man tarvik16-ctl)" \
+  "$(check_in_root docbase_check install-docs --check /usr/share/doc-base/tarvik16-handbuch)" \
+  "$(check_in_root docbase_registered ls /var/lib/doc-base/documents)" \
   bookworm /dev/null "deb http://deb.debian.org/debian bookworm main" \
   "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1; then
   cat "$work/mmdebstrap.log" >&2
@@ -98,6 +155,10 @@ else
   in_root ctl_help '^Aufruf: tarvik16-ctl .*BEFEHL' ||
     fail "tarvik16-ctl --help in the fresh root: $(cat "$work/root/ctl_help.out")"
   in_root man '^TARVIK16-CTL(1) ' || fail "man tarvik16-ctl in the fresh root: $(head -n 5 "$work/root/man.out")"
+  in_root docbase_check 'No problems found' ||
+    fail "install-docs --check in the fresh root: $(cat "$work/root/docbase_check.out")"
+  in_root docbase_registered '^tarvik16-handbuch$' ||
+    fail "doc-base did not register the handbook: $(cat "$work/root/docbase_registered.out")"
 fi
 
-end_checks "package: files, control fields, lintian, the package build's programs and a fresh install all fine"
+end_checks "package: files, control fields, licence, hardening, lintian, the package build's programs, a fresh install and its doc-base entry all fine"
