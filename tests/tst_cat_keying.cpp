@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keying by CAT command against a real rigctld: Hamlib's dummy rig with CAT keying, on a free
 // port of 127.0.0.1, its PTT state asked over a connection of the test's own. A rigctld that is
 // stopped stands for a rig that no longer answers; a forwarder of the test's own in front of

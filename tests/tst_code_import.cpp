@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/code_import.h"
 #include "panel/code_import_button.h"
 #include "panel/panel_window.h"

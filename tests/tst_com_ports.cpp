@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COM1 and COM2 as the operator maps them: the stored choice, the variables that override it,
 // the list of ports offered (pseudo-terminals behind stable names stand in for USB adapters),
 // the choice at the COM box of both windows, and a chosen device that has vanished.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter window's four link operations on a recording port: what goes on the wire, what
 // the window shows, and how each failure ends an operation.
 

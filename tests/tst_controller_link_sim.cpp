@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter window's link operations end to end: its buttons, the real serial port, a
 // pseudo-terminal and the simulated controller, also when the controller misbehaves. COM1 always
 // leads to a line of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-ctl's link commands end to end: the program itself against the simulated controller
 // on a pseudo-terminal, compared with what the parameter window does with the same controller
 // and the same files. The operator's data folder is a temporary one of each test.

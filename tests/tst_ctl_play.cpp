@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-ctl play on recording seams: it composes, plays and keys exactly as the panel does
 // after its start-up in the same working folder, and plays nothing when its settings or its
 // command line are not right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/devices_command.h"
 #include "platform/failure.h"
 #include "platform/hidraw_list.h"

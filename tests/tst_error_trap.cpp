@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/error_trap.h"
 #include "platform/testing/recording_prompts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/field_reader.h"
 #include "common/line_writer.h"
 #include "platform/failure.h"

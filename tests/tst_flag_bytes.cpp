@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/flag_bytes.h"
 #include "platform/failure.h"
 

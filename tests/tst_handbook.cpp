@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handbook inside the program: it explains every window and dialog (each anchor the
 // windows give to F1) and every error number the program can report, its links lead somewhere,
 // and F1 opens it at the chapter of what has the focus, also over a modal report.

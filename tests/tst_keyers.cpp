@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyers as the player uses them: the keying line's level after every step, on a port that
 // records it, and each failure where it comes and with the port given back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the controller link, without a port: which port, the version text, the values
 // cut out of a parameter reply, the send lines, and where a reply ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
 #include "common/com_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter window's comparison and history against the simulated controller: compare the
 // boxes with the controller now, the question before a send and before the EEPROM store, and
 // "Verlauf …" with its entries. The data and configuration folders are temporary ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comparison of two parameter sets: every key, the flag bytes switch by switch, keys that
 // one side lacks, and the lines the operator reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/flag_bytes.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_file_buttons.h"

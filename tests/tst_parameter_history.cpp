@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of reads and sends: where its files go, their names, that none is ever
 // overwritten, and which ones the start-up removes. The data folder is a temporary one.
 

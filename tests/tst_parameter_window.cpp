@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/parameter_window.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/testing/recording_prompts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real serial port over real pseudo-terminals: the test plays the far end of the line, or
 // starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 

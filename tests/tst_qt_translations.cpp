@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs speak German, as the rest of the program does, whatever the user's locale:
 // their captions are read back from the dialogs the prompts show.
 

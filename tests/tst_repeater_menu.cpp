@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's "Relais" menu: switching loads the panel from the repeater's folder as a start
 // does, new repeaters, renaming, removing, and the names and folders it refuses. The
 // configuration and data folders are temporary ones of each test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's repeaters as a list: names that can be folder names, folders never shared,
 // the first repeater keeping the data folder, the last one never removed, and the list kept in
 // its file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Sender und Ton": what the controls show and give back, the output list read afresh, the
 // keying method's fields, names for screen readers and the keyboard, OK and Abbrechen, and the
 // probe with Escape, on a recording probe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station settings as they are kept: what is stored comes back; an entry damaged by hand or
 // by an older program gives its default, never a setting outside its range, and is named with
 // its value, as one that leaves the keying unknown when the method uses it.

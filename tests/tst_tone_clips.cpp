@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/dtmf_keys.h"
 #include "player/tone_clips.h"
 #include "platform/failure.h"

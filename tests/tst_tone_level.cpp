@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/dtmf_keys.h"
 #include "player/sequence_sound.h"
 #include "player/tone_clips.h"

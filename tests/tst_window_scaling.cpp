@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows and dialogs at the screen scales operators use, on a screen of their size: the
 // drawn areas keep their places and sizes, captions fit, and where the screen is too small
 // for a window it is cut to the screen and every control is reached by scrolling.

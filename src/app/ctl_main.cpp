@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-ctl: the controller link and the panel's commands for scripts, without windows.
 
 #include "common/com_ports.h"

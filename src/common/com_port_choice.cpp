@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/com_port_choice.h"
 
 #include "common/com_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/handbook.h"
 
 #include "common/help_chapters.h"

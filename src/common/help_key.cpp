@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/help_key.h"
 
 #include "common/about_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/repeater_in_use.h"
 
 #include "common/data_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/repeaters.h"
 
 #include "common/settings_file_damage.h"

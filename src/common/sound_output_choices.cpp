@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/sound_output_choices.h"
 
 #include <algorithm>

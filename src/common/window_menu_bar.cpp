@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/window_menu_bar.h"
 
 #include "common/about_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/devices_command.h"
 
 #include "ctl/ctl_seams.h"

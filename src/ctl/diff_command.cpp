@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/diff_command.h"
 
 #include "common/error_trap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/exit_status.h"
 
 #include "platform/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/stream_prompts.h"
 
 namespace tarvik {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/access_code_file.h"
 
 #include "common/blanks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/panel_accessibility.h"
 
 #include "common/combo_box_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/repeater_menu.h"
 
 #include "common/help_chapter.h"

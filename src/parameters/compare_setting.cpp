@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/compare_setting.h"
 
 #include "common/configuration_damage.h"

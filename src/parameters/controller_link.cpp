@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/controller_link.h"
 
 #include "common/com_box_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/file_parameter_set.h"
 
 #include "parameters/flag_bytes.h"

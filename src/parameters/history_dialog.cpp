@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/history_dialog.h"
 
 #include "common/help_chapter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/history_list.h"
 
 #include "common/text_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/link_requests.h"
 
 #include "platform/serial_port.h"

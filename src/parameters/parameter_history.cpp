@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/parameter_history.h"
 
 #include "common/error_trap.h"

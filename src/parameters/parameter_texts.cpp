@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/parameter_texts.h"
 
 #include "parameters/parameter_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/send_line.h"
 
 #include "common/blanks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/cm108_keyer.h"
 
 #include "platform/system_error_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hamlib_keyer.h"
 
 #include "platform/hamlib_rig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface's signal needs the meta-object code that AUTOMOC makes for this header.
 #include "platform/keyer.h"
 

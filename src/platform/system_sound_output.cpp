@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system_sound_output.h"
 
 #include "platform/alsa_pcm_open.h"

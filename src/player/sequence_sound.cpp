@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/sequence_sound.h"
 
 #include "platform/wave_image.h"

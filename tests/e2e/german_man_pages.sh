@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The German manual pages, installed beside the English ones: in a staged install, man finds
 # each of the three programs' pages for the German language and the English one without it,
 # and groff reads each German page without a warning.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package as scripts/package does, in a build folder of its own below the
 # test's (BUILD_DIR/package, kept between runs so that only changes are compiled again), and
 # checks it as Debian would: it holds exactly the files that the install rules stage, its

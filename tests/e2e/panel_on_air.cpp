@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel and the player on the real sound output, against the private sound server that
 // real_sound.sh starts: whole sequences, a server that stops before or in the middle of a
 // sequence, no server at all, Escape in the middle of a sequence, and quick clicks that wait

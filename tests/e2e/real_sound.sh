@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays command sequences through the player and the real ALSA sound output into a private
 # sound server. First with nothing recording the server, as on most desktops: every run must
 # sound whole. Then with a recorder on the server's output, whose recording is decoded: every

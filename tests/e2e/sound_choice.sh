@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sound output chosen by its stable name, against a private sound server with two sinks:
 # tarvik16-ctl devices lists both, the tones sound on the chosen sink and on no other, at the
 # level and twist asked, and a sink that has gone is no longer listed and is reported by its

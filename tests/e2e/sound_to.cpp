@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays DTMF keys on a sound output chosen by its stable name, as a sequence sounds before the
 // transmitter: sound_choice.sh runs it against the private sound server and decodes what each
 // sink heard. Usage: e2e_sound_to NAME DESCRIPTION KEYS [LEVEL TWIST]. Exits 0 once every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the tones in a recording: sound_choice.sh feeds it what a sink heard (raw s16le
 // mono) and the level and twist the tones were played at. Each tone is found by its loudness,
 // its two frequencies by the strongest of each group, and each group's peak level is measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how long the keyers take to key and release (run through bench/keyers; asserts
 // nothing):
 //   tarvik16-keyer-bench [RUNS]

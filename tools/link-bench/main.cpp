@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the controller link (run through bench/link; asserts nothing):
 //   tarvik16-link-bench [RUNS]
 // 1. CPU time the program uses while it waits 5 s for a reply that never comes (the simulated

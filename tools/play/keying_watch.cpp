@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying_watch.h"
 
 #include "platform/cm108_keyer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays command sequences through the panel's player and the real sound output:
 //   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D]
 //                 [--ptt] [--ptt-method stand-in|cat|cm108] [--rigctld HOST:PORT]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-sim: a simulated Tarvik controller on a pseudo-terminal, for trials and tests.
 //
 // It prints the device path of its end of the line on the first line of its output (and links

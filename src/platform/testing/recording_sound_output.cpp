@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/recording_sound_output.h"
 
 #include <QTimer>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The frame of an end-to-end check script: a scratch folder, failures counted rather than
 # ending the script at the first, and one verdict at the end. Source this file; it defines:
 #

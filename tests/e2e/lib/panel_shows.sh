@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts an installed tarvik16 as the menu does (with --data-folder) on a virtual display of
 # its own and waits for its panel window. Source this file; it defines one function:
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private sound server for tests and benchmarks that play real sound: a PulseAudio server of
 # our own with one null sink, reached only through a socket in a temporary folder, and a
 # recorder on that sink's monitor. With TARVIK_SOUND_SERVER=pipewire it is PipeWire instead,
