@@ -2,6 +2,7 @@
 #include "platform/pulse_sound_stream.h"
 
 #include "platform/sound_outputs.h"
+#include "platform/sound_server_errors.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -29,24 +30,6 @@ constexpr std::chrono::microseconds kLook{5'000};
 struct StopRequested {};
 // Thrown when no server answers the connection at all.
 struct NoServer {};
-
-// The server's error numbers that an operator meets, in our words.
-QString serverErrorText(int code) {
-    switch (code) {
-    case PA_ERR_CONNECTIONREFUSED:
-        return u"kein Tonserver erreichbar"_s;
-    case PA_ERR_CONNECTIONTERMINATED:
-        return u"Verbindung zum Tonserver abgebrochen"_s;
-    case PA_ERR_TIMEOUT:
-        return u"der Tonserver antwortet nicht"_s;
-    case PA_ERR_ACCESS:
-        return u"keine Berechtigung"_s;
-    case PA_ERR_BUSY:
-        return u"von einem anderen Programm belegt"_s;
-    default:
-        return QString::fromUtf8(pa_strerror(code));
-    }
-}
 
 class ServerStream {
   public:
@@ -97,7 +80,7 @@ class ServerStream {
     [[noreturn]] void fail(const QString &step) const { fail(step, pa_context_errno(context_)); }
     [[noreturn]] void fail(const QString &step, int code) const {
         throw Failure(error::DeviceIo,
-                      u"Tonausgabe %1, %2: %3"_s.arg(sink_, step, serverErrorText(code)));
+                      u"Tonausgabe %1, %2: %3"_s.arg(sink_, step, soundServerErrorText(code)));
     }
 
     void lookAtCaller() const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_server_sinks.h"
 
+#include "platform/sound_server_errors.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
@@ -8,24 +10,6 @@
 namespace tarvik {
 
 namespace {
-
-// The sound server's own texts are English; its common errors in our words.
-QString serverErrorText(int code) {
-    switch (code) {
-    case PA_ERR_CONNECTIONREFUSED:
-        return QStringLiteral("Verbindung abgewiesen (läuft kein Tonserver?)");
-    case PA_ERR_CONNECTIONTERMINATED:
-        return QStringLiteral("Verbindung getrennt");
-    case PA_ERR_ACCESS:
-        return QStringLiteral("Zugriff verweigert");
-    case PA_ERR_TIMEOUT:
-        return QStringLiteral("Zeit abgelaufen");
-    case PA_ERR_NOENTITY:
-        return QStringLiteral("nicht vorhanden");
-    default:
-        return QStringLiteral("Fehler %1 des Tonservers").arg(code);
-    }
-}
 
 // How long a sound server may take to answer: a local one answers within milliseconds, and
 // the list is read while the operator waits for it.
@@ -90,7 +74,7 @@ class Connection {
     [[noreturn]] void fail() const {
         throw Failure(
             error::DeviceIo,
-            QStringLiteral("Tonserver: %1").arg(serverErrorText(pa_context_errno(context_))));
+            QStringLiteral("Tonserver: %1").arg(soundServerErrorText(pa_context_errno(context_))));
     }
 
     pa_mainloop *loop_;

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sound server's error numbers in our words: its own texts are English.
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// A PulseAudio error number (PA_ERR_…, as PipeWire's server gives them too) for a report.
+QString soundServerErrorText(int code);
+
+} // namespace tarvik
