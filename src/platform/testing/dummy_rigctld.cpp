@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/dummy_rigctld.h"
 
+#include "platform/testing/loopback_address.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -14,14 +16,6 @@
 
 namespace tarvik::testing {
 namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    return address;
-}
 
 int connectTo(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

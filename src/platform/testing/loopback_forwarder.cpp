@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/loopback_forwarder.h"
 
+#include "platform/testing/loopback_address.h"
+
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -13,17 +15,6 @@
 #include <vector>
 
 namespace tarvik::testing {
-namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    return address;
-}
-
-} // namespace
 
 LoopbackForwarder::LoopbackForwarder(int targetPort) : targetPort_(targetPort) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
