@@ -28,11 +28,6 @@ void clickSave(PanelWindow &panel) {
     QTest::mouseClick(panel.findChild<QPushButton *>("Command56"), Qt::LeftButton);
 }
 
-bool operator==(const tarvik::AccessCodeSettings &a, const tarvik::AccessCodeSettings &b) {
-    return a.startCharacter == b.startCharacter && a.accessCodes == b.accessCodes &&
-           a.highspeed == b.highspeed && a.pause == b.pause && a.ptt == b.ptt && a.port == b.port;
-}
-
 } // namespace
 
 class TestAccessCodeFile : public QObject {

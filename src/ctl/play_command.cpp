@@ -138,8 +138,9 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
         // CAT keys nothing without a rig to drive: refused before anything plays.
         if (controls.pttTicked() && station.settings.keying == StationSettings::Keying::Cat &&
             !catModelFor(station.settings.catModel, station.settings.catPort)) {
-            reportSequenceEnd(seams.prompts,
-                              {SequenceEnd::Way::Failed, {missingCatModel(station.settings.catPort)}});
+            reportSequenceEnd(seams.prompts, {SequenceEnd::Way::Failed,
+                                              SequenceEnd::Keying::Failed,
+                                              {missingCatModel(station.settings.catPort)}});
             return exit_status::File;
         }
         player.play(composeSequence(code, controls.entries()), controls, station.settings);
@@ -150,7 +151,7 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             seams.output(controls.sendText().toLocal8Bit() + '\n');
         if (stopped) {
             // A stop reports nothing but a transmitter that may still be keyed.
-            SequenceEnd keyed{end.way, {}};
+            SequenceEnd keyed{end.way, end.keying, {}};
             for (const Failure &failure : end.failures)
                 if (failure.mayLeaveKeyed())
                     keyed.failures.append(failure);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_server_errors.h"
 
-#include <pulse/error.h>
+#include <pulse/def.h>
 
 namespace tarvik {
 
