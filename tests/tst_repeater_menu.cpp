@@ -61,9 +61,10 @@ struct Station {
         });
     }
 
+    // By its text as shown, with or without the mark of its Alt key.
     QAction *action(const QString &text) const {
         for (QAction *action : menu->menu()->actions())
-            if (action->text() == text)
+            if (action->text() == text || QString(action->text()).remove(u'&') == text)
                 return action;
         qWarning("no action %s", qPrintable(text));
         return nullptr;

@@ -92,9 +92,9 @@ void StationSettingsTest::aDamagedValueGivesItsDefault_data() {
     QTest::newRow("model no number, CAT") << "cat"
                                           << "catModel"
                                           << "IC-7300" << E::CatModel << true;
-    QTest::newRow("model 0, CAT") << "cat"
-                                  << "catModel"
-                                  << "0" << E::CatModel << true;
+    QTest::newRow("model -1, CAT") << "cat"
+                                   << "catModel"
+                                   << "-1" << E::CatModel << true;
     QTest::newRow("speed too low, CAT") << "cat"
                                         << "catSpeed"
                                         << "110" << E::CatSpeed << true;
