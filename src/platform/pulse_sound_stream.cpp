@@ -113,18 +113,18 @@ class ServerStream {
     void open() {
         // Always 16 bits: PipeWire pads a stream's end with zero bytes, which in 8-bit
         // unsigned samples are the lowest level, not silence, and sound as a thump.
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format_.sampleRate),
-                                  uint8_t(format_.channels)};
-        stream_ = pa_stream_new(context_, "DTMF", &spec, nullptr);
+        const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, uint32_t(format_.sampleRate),
+                                        uint8_t(format_.channels)};
+        stream_ = pa_stream_new(context_, "DTMF", &sampleSpec, nullptr);
         if (!stream_)
             fail(u"öffnen"_s);
         pa_stream_set_underflow_callback(stream_, &ServerStream::onUnderflow, this);
         pa_stream_set_moved_callback(stream_, &ServerStream::onMoved, this);
         pa_buffer_attr buffer{};
         buffer.maxlength = uint32_t(-1);
-        buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBuffer.count()), &spec));
+        buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBuffer.count()), &sampleSpec));
         buffer.prebuf = uint32_t(-1);
-        buffer.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(kOutputLatency.count()), &spec));
+        buffer.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(kOutputLatency.count()), &sampleSpec));
         buffer.fragsize = uint32_t(-1);
         // A chosen sink is kept: tones moved to another output would key the transmitter
         // while they sound elsewhere.
@@ -239,14 +239,14 @@ class ServerStream {
         const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
         if (!timing || timing->read_index_corrupt)
             return;
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
-        const qint64 taken = timing->read_index / qint64(pa_frame_size(spec));
+        const pa_sample_spec *sampleSpec = pa_stream_get_sample_spec(stream);
+        const qint64 taken = timing->read_index / qint64(pa_frame_size(sampleSpec));
         // The output has played on since the server measured, but never past what it took.
         pa_usec_t since = 0;
         if (timing->playing)
             since = pa_timeval_age(&timing->timestamp);
-        const qint64 inOutput =
-            std::max<qint64>(qint64(timing->sink_usec) - qint64(since), 0) * spec->rate / 1'000'000;
+        const qint64 inOutput = std::max<qint64>(qint64(timing->sink_usec) - qint64(since), 0) *
+                                sampleSpec->rate / 1'000'000;
         const qint64 sounded = std::clamp<qint64>(taken - inOutput, 0, self->written_);
         const std::lock_guard lock(self->shared_->mutex);
         self->shared_->sounded = std::max(self->shared_->sounded, sounded);
