@@ -3,10 +3,10 @@
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
 # and German), the handbook with the pictures it names and its doc-base entry, the package's
-# copyright and changelog, the udev rule for CM108 keying and lintian's overrides, and nothing
-# else. The entry and the metainfo must pass their validators; the installed program answers
-# --help and --version without a display, refuses an unknown option, and, started as the menu
-# starts it, shows its panel and makes its data folder.
+# copyright and changelog and the udev rule for CM108 keying, and nothing else. The entry and
+# the metainfo must pass their validators; the installed program answers --help and --version
+# without a display, refuses an unknown option, and, started as the menu starts it, shows its
+# panel and makes its data folder.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 
@@ -43,7 +43,6 @@ usr/share/doc/tarvik16/changelog.gz
 usr/share/doc/tarvik16/copyright
 usr/share/doc/tarvik16/handbuch.html
 usr/share/icons/hicolor/scalable/apps/$id.svg
-usr/share/lintian/overrides/tarvik16
 usr/share/man/de/man1/tarvik16-ctl.1.gz
 usr/share/man/de/man1/tarvik16-sim.1.gz
 usr/share/man/de/man1/tarvik16.1.gz
