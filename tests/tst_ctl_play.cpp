@@ -64,15 +64,32 @@ struct Recorded {
     RecordingPrompts prompts;
     QByteArray output;
 
-    int play(const QStringList &arguments, const QString &folder) {
+    int run(const QStringList &arguments, const QString &folder) {
         CtlSeams seams{.linkPort = linkPort,
                        .pttPort = pttPort,
                        .sound = sound,
                        .prompts = prompts,
                        .output = [this](const QByteArray &bytes) { output += bytes; },
                        .workingFolder = folder};
-        return runCtl(QStringList{"play"} + arguments, seams);
+        return runCtl(arguments, seams);
     }
+    int play(const QStringList &arguments, const QString &folder) {
+        return run(QStringList{"play"} + arguments, folder);
+    }
+};
+
+// A configuration folder of the test's own, where the repeater list lives; the one before and
+// the repeater folder in use come back at the end.
+struct PrivateConfigHome {
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+
+    PrivateConfigHome() { qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit()); }
+    ~PrivateConfigHome() {
+        qputenv("XDG_CONFIG_HOME", saved);
+        setRepeaterFolder({});
+    }
+    QString filePath(const QString &name) const { return home.filePath(name); }
 };
 
 } // namespace
@@ -195,13 +212,7 @@ void CtlPlayTest::playsAsThePanel() {
 
 // --relais NAME: DTMF_CODE.INI of that repeater's folder, not of the working folder.
 void CtlPlayTest::repeaterGivesItsCodes() {
-    QTemporaryDir home;
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_CONFIG_HOME", config);
-        setRepeaterFolder({});
-    });
+    const PrivateConfigHome home;
     const QString folder = home.filePath("db0abc");
     QVERIFY(QDir().mkpath(folder));
     QFile file(folder + "/DTMF_CODE.INI");
@@ -211,13 +222,7 @@ void CtlPlayTest::repeaterGivesItsCodes() {
     saveRepeaters(repeatersFile(), {{{"DB0ABC", folder}}, "DB0ABC"});
 
     Recorded run;
-    CtlSeams seams{.linkPort = run.linkPort,
-                   .pttPort = run.pttPort,
-                   .sound = run.sound,
-                   .prompts = run.prompts,
-                   .output = [&run](const QByteArray &bytes) { run.output += bytes; },
-                   .workingFolder = home.filePath("leer")};
-    QCOMPARE(runCtl({"--relais", "db0abc", "play", "24"}, seams), 0);
+    QCOMPARE(run.run({"--relais", "db0abc", "play", "24"}, home.filePath("leer")), 0);
     QCOMPARE(run.output, QByteArray("#22224\n"));
     QCOMPARE(run.prompts.log, QStringList());
 }
@@ -226,13 +231,7 @@ void CtlPlayTest::repeaterGivesItsCodes() {
 // panel started there reads it, else the repeater the panel used last, never the fallback
 // codes; which one, it says.
 void CtlPlayTest::withoutRelaisTheCodesThePanelWouldUse() {
-    QTemporaryDir home;
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_CONFIG_HOME", config);
-        setRepeaterFolder({});
-    });
+    const PrivateConfigHome home;
     const auto write = [](const QString &folder, const QByteArray &bytes) {
         QVERIFY(QDir().mkpath(folder));
         QFile file(folder + "/DTMF_CODE.INI");
@@ -248,15 +247,7 @@ void CtlPlayTest::withoutRelaisTheCodesThePanelWouldUse() {
     const QString working = home.filePath("arbeit");
     QVERIFY(QDir().mkpath(working));
 
-    const auto play = [&](Recorded &run) {
-        CtlSeams seams{.linkPort = run.linkPort,
-                       .pttPort = run.pttPort,
-                       .sound = run.sound,
-                       .prompts = run.prompts,
-                       .output = [&run](const QByteArray &bytes) { run.output += bytes; },
-                       .workingFolder = working};
-        return runCtl({"play", "24"}, seams);
-    };
+    const auto play = [&working](Recorded &run) { return run.play({"24"}, working); };
     Recorded lastUsed;
     QCOMPARE(play(lastUsed), 0);
     QCOMPARE(lastUsed.output, QByteArray("#22224\n"));
