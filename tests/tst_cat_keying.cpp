@@ -305,7 +305,8 @@ void CatKeyingTest::linkLostWhileKeyed() {
     keyer = makeStationKeyer(cat(2, link.address()), "COM1", port_);
     keyer->acquire();
     const std::optional<Failure> release = keyer->unkey();
-    QVERIFY2(!release, qPrintable(release->reason()));
+    // The message is built whether or not the release failed: never from an empty optional.
+    QVERIFY2(!release, qPrintable(release ? release->reason() : QString()));
     QVERIFY(!retries.mayBeKeyed());
     QCOMPARE(rigctld.ptt(), QByteArray("0"));
 }
