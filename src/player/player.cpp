@@ -5,6 +5,7 @@
 #include "common/error_trap.h"
 #include "platform/keyer.h"
 #include "platform/sound_output.h"
+#include "player/sequence_log.h"
 #include "player/sequence_sound.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
                   const StationSettings &station) {
     if (isPlaying())
         return;
+    qCDebug(sequenceLog).noquote() << "begonnen" << sequence;
     controls_ = &controls;
     failures_.clear();
     sequence_ = sequence;
@@ -298,6 +300,7 @@ void Player::keyNow() {
     try {
         keyer_->key();
         keyed_ = true;
+        qCDebug(sequenceLog) << "getastet";
         transmitTimer_.start(transmitLimit_);
     } catch (const Failure &failure) {
         keyingFailed(failure);
@@ -311,6 +314,7 @@ std::optional<Failure> Player::unkeyNow() noexcept {
     transmitTimer_.stop();
     unkeyTimer_.stop();
     const std::optional<Failure> failure = keyer_->unkey();
+    qCDebug(sequenceLog) << (failure ? "Freigabe fehlgeschlagen" : "freigegeben");
     // A device that could not confirm its release is given back; the next sequence tries anew.
     if (failure) {
         keyingWent_ = SequenceEnd::Keying::Failed;
@@ -347,6 +351,7 @@ void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
     if (failure)
         sequenceEnd.failures.append(*failure);
     failures_.clear();
+    qCDebug(sequenceLog) << "beendet";
     emit finished(sequenceEnd);
 }
 
