@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "player/sequence_sound.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -149,6 +150,7 @@ class PlayerTest : public QObject {
   private slots:
     void keyedRunInOrder_data();
     void keyedRunInOrder();
+    void theSequencesMomentsGoToTheDebugLogInOrder();
     void withoutPttNothingIsKeyed();
     void theStationsOutputLevelAndTwistReachTheSound();
     void gapsAreExactSilenceOfFortyMillisecondsAStep_data();
@@ -221,6 +223,34 @@ void PlayerTest::keyedRunInOrder() {
     QVERIFY(!rig.keyed());
     QVERIFY(rig.keyer->isAcquired());
     QVERIFY(!rig.player.isPlaying());
+}
+
+// The debug log tells when a sequence began and when the transmitter went on and off the air,
+// each right where it happened among the seams' events.
+namespace {
+QStringList *debugLogEvents = nullptr;
+}
+
+void PlayerTest::theSequencesMomentsGoToTheDebugLogInOrder() {
+    Rig rig;
+    rig.controls.ptt = true;
+    debugLogEvents = &rig.events;
+    QLoggingCategory::setFilterRules(QStringLiteral("tarvik.sequence.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            debugLogEvents->append(QStringLiteral("%1: %2").arg(context.category, text));
+        });
+    rig.play();
+    const bool ended = rig.waitForEnd();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(ended);
+
+    QStringList expected = QStringList{"tarvik.sequence: begonnen *01"} + keyedRun();
+    expected.insert(expected.indexOf("key") + 1, "tarvik.sequence: getastet");
+    expected.insert(expected.indexOf("unkey") + 1, "tarvik.sequence: freigegeben");
+    expected.append("tarvik.sequence: beendet");
+    QCOMPARE(rig.seams(), expected);
 }
 
 void PlayerTest::withoutPttNothingIsKeyed() {
