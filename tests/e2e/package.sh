@@ -25,6 +25,32 @@ for tool in cpack dpkg-deb dpkg-buildflags lintian mmdebstrap objdump readelf ni
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
+# A fresh Debian 12 root: the bare system with apt, man and doc-base; the package comes in as a
+# user brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
+# The root is fetched and unpacked while the package compiles: its first customize step waits
+# until $work/deb names the package file, or is left empty when there is none.
+mkdir "$work/root"
+check_in_root() {
+  local check=$1
+  shift
+  printf -- '--customize-hook=chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root %s >%q 2>&1; echo $? >%q' \
+    "$*" "$work/root/$check.out" "$work/root/$check.status"
+}
+mmdebstrap --variant=apt --include=man-db,doc-base --dpkgopt=force-unsafe-io --format=null \
+  --customize-hook="until [ -e '$work/deb' ]; do sleep 1; done; [ -s '$work/deb' ] && cp \"\$(cat '$work/deb')\" \"\$1/tmp\"" \
+  --customize-hook="chroot \"\$1\" sh -c 'cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./*.deb'" \
+  "$(check_in_root version tarvik16 --version)" \
+  "$(check_in_root ctl_help tarvik16-ctl --help)" \
+  "$(check_in_root man man tarvik16-ctl)" \
+  "$(check_in_root docbase_check install-docs --check /usr/share/doc-base/tarvik16-handbuch)" \
+  "$(check_in_root docbase_registered ls /var/lib/doc-base/documents)" \
+  bookworm /dev/null "deb http://deb.debian.org/debian bookworm main" \
+  "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1 &
+root_pid=$!
+# However the script ends, the root's wait ends (with no package, if none was named) before the
+# scratch folder goes.
+trap '[ -e "$work/deb" ] || : >"$work/deb"; wait "$root_pid" || true; rm -rf "$work"' EXIT
+
 packaging=$build/package
 "$source/scripts/package" --build-dir "$packaging" >"$work/package.log" 2>&1 ||
   { cat "$work/package.log" >&2; echo "FAIL: scripts/package could not make the package" >&2; exit 1; }
@@ -32,6 +58,7 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$packaging/CMakeCache.txt"; }
 name=$(cache CMAKE_PROJECT_NAME)
 version=$(cache CMAKE_PROJECT_VERSION)
 deb=$(ls "$packaging"/*.deb)
+echo "$deb" >"$work/deb.new" && mv "$work/deb.new" "$work/deb"
 [ "$(basename "$deb")" = "${name}_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "the package file is called $(basename "$deb")"
 
@@ -128,25 +155,8 @@ programs=$(find "$work/stage/usr/bin" ! -type d -printf '%f\n' | LC_ALL=C sort)
 [ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
 $(diff <(echo "$programs") <(echo "$linked"))"
 
-# A fresh Debian 12 root: the bare system with apt, man and doc-base; the package comes in as a
-# user brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
-mkdir "$work/root"
-check_in_root() {
-  local check=$1
-  shift
-  printf -- '--customize-hook=chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root %s >%q 2>&1; echo $? >%q' \
-    "$*" "$work/root/$check.out" "$work/root/$check.status"
-}
-if ! mmdebstrap --variant=apt --include=man-db,doc-base --dpkgopt=force-unsafe-io --format=null \
-  --customize-hook="copy-in '$deb' /tmp" \
-  --customize-hook="chroot \"\$1\" sh -c 'cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")'" \
-  "$(check_in_root version tarvik16 --version)" \
-  "$(check_in_root ctl_help tarvik16-ctl --help)" \
-  "$(check_in_root man man tarvik16-ctl)" \
-  "$(check_in_root docbase_check install-docs --check /usr/share/doc-base/tarvik16-handbuch)" \
-  "$(check_in_root docbase_registered ls /var/lib/doc-base/documents)" \
-  bookworm /dev/null "deb http://deb.debian.org/debian bookworm main" \
-  "deb http://deb.debian.org/debian-security bookworm-security main" >"$work/mmdebstrap.log" 2>&1; then
+# The fresh root, fetched while the package compiled, with the package installed.
+if ! wait "$root_pid"; then
   cat "$work/mmdebstrap.log" >&2
   fail "no fresh Debian 12 root with the package installed"
 else
