@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/wrapping_button.h"
+#include "widgets/wrapping_button.h"
 
 namespace tarvik {
 

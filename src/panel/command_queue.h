@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_settings.h"
+#include "station/station_settings.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/repeaters.h"
 #include "panel/access_code_file.h"
+#include "repeaters/repeaters.h"
 
 #include <QObject>
 

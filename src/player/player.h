@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_settings.h"
 #include "platform/failure.h"
+#include "station/station_settings.h"
 
 #include <QList>
 #include <QObject>
