@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The station settings a tarvik16-ctl command line overrides for one run.
+
 #include "station/station_settings.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The title and the text of "Über tarvik16".
+
 #include <QString>
 
 namespace tarvik {

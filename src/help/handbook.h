@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The window "Handbuch": the operator's manual inside the program, shown at a chapter.
+
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Which chapter of the manual a window or dialog has.
+
 #include <QString>
 
 class QWidget;

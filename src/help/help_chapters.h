@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The anchors of the manual's chapters, one for each window and dialog.
+
 #include <QString>
 #include <QStringList>
 

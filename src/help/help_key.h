@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// F1: the handbook at the chapter of what has the focus.
+
 #include <QObject>
 #include <QString>
 

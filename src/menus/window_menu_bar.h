@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The windows' menu bar above their drawn area, and its menus "Einstellungen" and "Hilfe".
+
 #include "station/station_dialog.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A command button of the panel, which also tells of a right click.
+
 #include "widgets/wrapping_button.h"
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The commands clicked while another plays, waiting their turn.
+
 #include "station/station_settings.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The remote-control panel's window.
+
 #include "panel/access_code_file.h"
 #include "panel/button_labels.h"
 #include "panel/command_catalogue.h"

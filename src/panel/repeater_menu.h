@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The panel's menu "Relais": the operator's repeaters, choosing one, and making, renaming and
+// removing them.
+
 #include "panel/access_code_file.h"
 #include "repeaters/repeaters.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The operator's data folder, $XDG_DATA_HOME/tarvik16.
+
 #include <QString>
 
 namespace tarvik {

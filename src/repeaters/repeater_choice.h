@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The repeater a start of the windows works for: by --relais, from the menu, or none.
+
 #include "repeaters/repeaters.h"
 
 #include <optional>

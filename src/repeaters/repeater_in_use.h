@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The folder of the repeater the process works for, where its history is kept.
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Window titles that name the repeater the window works for.
+
 #include <QString>
 
 namespace tarvik {

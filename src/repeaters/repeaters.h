@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The operator's repeaters, each with a folder of its own for the panel's files and the history:
+// their list, its file and its changes.
+
 #include <QList>
 #include <QString>
 

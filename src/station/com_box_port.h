@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Which port, COM1 or COM2, the text of a COM box names.
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Choosing the devices of COM1 and COM2: a port's chooser, its dialog, "Schnittstellen" and the COM
+// boxes' menu.
+
 #include "platform/serial_port_list.h"
 
 #include <QDialog>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Where COM1 and COM2 lead: the variables, the operator's stored choice, the default device.
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Damaged lines of the operator's configuration file tarvik16.conf: reported once, the file kept.
+
 namespace tarvik {
 
 class Prompts;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What to check, as further lines of the reports of a port's failures.
+
 #include "platform/failure.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What "Probe senden" keys, told in the station dialog before it is clicked.
+
 #include "station/station_settings.h"
 
 #include <QString>

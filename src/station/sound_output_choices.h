@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sound outputs the station dialog offers; the chosen one stays while unplugged.
+
 #include "platform/sound_outputs.h"
 
 #include <QList>

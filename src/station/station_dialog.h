@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The dialog "Sender und Ton": the station's settings, and "Probe senden".
+
 #include "platform/hamlib_models.h"
 #include "platform/hidraw_list.h"
 #include "platform/serial_port_list.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The keyer the station settings choose, one of the platform's keying methods.
+
 #include "platform/keyer.h"
 #include "station/station_settings.h"
 

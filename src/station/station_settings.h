@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The station's settings (sound output, keying, delays, tone level), read from and stored in
+// tarvik16.conf.
+
 #include <QList>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Tells the station settings that cannot be read, and refuses to play while the keying cannot be.
+
 #include "station/station_settings.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Names an editable combo box, its entry field and its list for screen readers.
+
 class QComboBox;
 class QString;
 

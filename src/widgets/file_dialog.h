@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The windows' open-file and save-file dialogs, and their filter texts.
+
 #include "platform/prompts.h"
 
 #include <QList>

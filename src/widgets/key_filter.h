@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The typing filter of the boxes that hold DTMF characters.
+
 #include <QObject>
 
 class QLineEdit;

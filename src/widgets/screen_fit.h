@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Windows and dialogs fitted to a screen smaller than they are, through scroll areas.
+
 class QDialog;
 class QScrollArea;
 class QWidget;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What a screen reader says for the captions and units the windows show.
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Twips, the unit of the windows' places and sizes, in pixels.
+
 #include <QRect>
 
 namespace tarvik {

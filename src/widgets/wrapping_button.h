@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A command button whose caption breaks into lines where the button is narrow.
+
 #include <QPushButton>
 
 namespace tarvik {
