@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The failure an action throws, for tests to compare.
+
 #include "platform/failure.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Records every failure a keyer tells.
+
 #include "platform/keyer.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A pseudo-terminal line whose far end the test holds.
+
 #include <QDeadlineTimer>
 #include <QString>
 #include <QTest>

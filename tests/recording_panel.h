@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A shown panel that records the codes it sends and the prompts it shows.
+
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "platform/testing/recording_prompts.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-sim on a pseudo-terminal of its own, for the life of the object.
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>

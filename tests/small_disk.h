@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A tiny filesystem of its own on a working folder, so that a test can fill it.
+
 #include "working_folder.h"
 
 #include <QFile>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What 8-bit samples hold, piece by piece: tone clips and runs of silence.
+
 #include "player/tone_clips.h"
 #include "platform/wave_image.h"
 

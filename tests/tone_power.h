@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The level of a frequency in sampled sound, in dB of full scale.
+
 #include <QList>
 
 #include <cmath>

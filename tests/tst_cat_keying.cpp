@@ -5,7 +5,6 @@
 // it stands for a link that is cut or goes silent while keyed. Everything runs under a German
 // locale where one can be made.
 
-#include "common/station_keyer.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "keyer_failures.h"
@@ -19,6 +18,7 @@
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
+#include "station/station_keyer.h"
 #include "working_folder.h"
 
 #include <QElapsedTimer>

@@ -3,8 +3,6 @@
 // the list of ports offered (pseudo-terminals behind stable names stand in for USB adapters),
 // the choice at the COM box of both windows, and a chosen device that has vanished.
 
-#include "common/com_port_choice.h"
-#include "common/com_ports.h"
 #include "panel/panel_window.h"
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
@@ -14,6 +12,8 @@
 #include "platform/testing/recording_prompts.h"
 #include "pty_line.h"
 #include "simulated_controller.h"
+#include "station/com_port_choice.h"
+#include "station/com_ports.h"
 #include "when_shown.h"
 
 #include <QApplication>

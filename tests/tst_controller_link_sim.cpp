@@ -3,7 +3,6 @@
 // pseudo-terminal and the simulated controller, also when the controller misbehaves. COM1 always
 // leads to a line of the test's own.
 
-#include "common/com_ports.h"
 #include "panel/access_code_file.h"
 #include "panel/panel_window.h"
 #include "parameters/controller_link.h"
@@ -14,6 +13,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/testing/recording_prompts.h"
 #include "simulated_controller.h"
+#include "station/com_ports.h"
 
 #include <QApplication>
 #include <QCheckBox>

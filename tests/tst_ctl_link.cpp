@@ -3,9 +3,6 @@
 // on a pseudo-terminal, compared with what the parameter window does with the same controller
 // and the same files. The operator's data folder is a temporary one of each test.
 
-#include "common/com_ports.h"
-#include "common/file_dialog.h"
-#include "common/repeaters.h"
 #include "panel/access_code_file.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_file_buttons.h"
@@ -14,7 +11,10 @@
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
 #include "platform/testing/recording_prompts.h"
+#include "repeaters/repeaters.h"
 #include "simulated_controller.h"
+#include "station/com_ports.h"
+#include "widgets/file_dialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,12 +6,6 @@
 #include "panel/command_catalogue.h"
 #include "working_folder.h"
 
-#include "common/com_ports.h"
-#include "common/data_folder.h"
-#include "common/repeater_in_use.h"
-#include "common/repeaters.h"
-#include "common/station_keyer.h"
-#include "common/station_settings.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "panel/panel_startup.h"
@@ -21,6 +15,12 @@
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
+#include "repeaters/data_folder.h"
+#include "repeaters/repeater_in_use.h"
+#include "repeaters/repeaters.h"
+#include "station/com_ports.h"
+#include "station/station_keyer.h"
+#include "station/station_settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // panel's menu without a display, a damaged list kept as it is, and two programs changing the
 // list at once.
 
-#include "common/repeaters.h"
 #include "common/settings_file_damage.h"
+#include "repeaters/repeaters.h"
 
 #include <QDir>
 #include <QFile>

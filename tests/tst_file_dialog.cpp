@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/file_dialog.h"
 #include "platform/qt_prompts.h"
 #include "platform/testing/recording_prompts.h"
+#include "widgets/file_dialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,17 +3,17 @@
 // windows give to F1) and every error number the program can report, its links lead somewhere,
 // and F1 opens it at the chapter of what has the focus, also over a modal report.
 
-#include "common/about_text.h"
-#include "common/com_port_choice.h"
-#include "common/handbook.h"
-#include "common/help_chapters.h"
-#include "common/help_key.h"
+#include "help/about_text.h"
+#include "help/handbook.h"
+#include "help/help_chapters.h"
+#include "help/help_key.h"
 #include "panel/command_catalogue.h"
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
 #include "platform/qt_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "recording_panel.h"
+#include "station/com_port_choice.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/key_filter.h"
+#include "widgets/key_filter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,6 @@
 // The keyers as the player uses them: the keying line's level after every step, on a port that
 // records it, and each failure where it comes and with the port given back.
 
-#include "common/com_ports.h"
-#include "common/station_keyer.h"
 #include "failure_of.h"
 #include "keyer_failures.h"
 #include "platform/qt_serial_port.h"
@@ -11,6 +9,8 @@
 #include "platform/serial_line_keyer.h"
 #include "platform/testing/recording_serial_port.h"
 #include "pty_line.h"
+#include "station/com_ports.h"
+#include "station/station_keyer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

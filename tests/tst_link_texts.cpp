@@ -2,13 +2,13 @@
 // The texts of the controller link, without a port: which port, the version text, the values
 // cut out of a parameter reply, the send lines, and where a reply ends.
 
-#include "common/com_box_port.h"
 #include "parameters/parameter_table.h"
 #include "parameters/reply_cut.h"
 #include "parameters/reply_end.h"
 #include "parameters/send_line.h"
 #include "parameters/version_cut.h"
 #include "platform/failure.h"
+#include "station/com_box_port.h"
 
 #include <QTest>
 

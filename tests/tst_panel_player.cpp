@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The panel and the player together, as the program wires them: what the window holds while a
 // sequence plays, and what stops it.
-#include "common/com_ports.h"
-#include "common/station_dialog.h"
-#include "common/station_keyer.h"
-#include "common/station_settings.h"
 #include "panel/command_catalogue.h"
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
@@ -14,6 +10,10 @@
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
+#include "station/com_ports.h"
+#include "station/station_dialog.h"
+#include "station/station_keyer.h"
+#include "station/station_settings.h"
 #include "when_shown.h"
 
 #include <QAction>

@@ -2,9 +2,6 @@
 #include "pty_line.h"
 #include "sound_pieces.h"
 
-#include "common/com_ports.h"
-#include "common/station_keyer.h"
-#include "common/station_settings.h"
 #include "panel/command_catalogue.h"
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
@@ -13,6 +10,9 @@
 #include "platform/testing/recording_sound_output.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
+#include "station/com_ports.h"
+#include "station/station_keyer.h"
+#include "station/station_settings.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -2,12 +2,12 @@
 // The real serial port over real pseudo-terminals: the test plays the far end of the line, or
 // starts the simulated controller there. COM1 and COM2 always lead to a line of the test's own.
 
-#include "common/com_ports.h"
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/qt_serial_port.h"
 #include "pty_line.h"
 #include "simulated_controller.h"
+#include "station/com_ports.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 // does, new repeaters, renaming, removing, and the names and folders it refuses. The
 // configuration and data folders are temporary ones of each test.
 
-#include "common/repeater_in_use.h"
-#include "common/repeaters.h"
 #include "panel/access_code_file.h"
 #include "panel/button_labels.h"
 #include "panel/repeater_menu.h"
 #include "recording_panel.h"
+#include "repeaters/repeater_in_use.h"
+#include "repeaters/repeaters.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 // the first repeater keeping the data folder, the last one never removed, and the list kept in
 // its file.
 
-#include "common/repeater_choice.h"
-#include "common/repeater_title.h"
-#include "common/repeaters.h"
 #include "platform/failure.h"
+#include "repeaters/repeater_choice.h"
+#include "repeaters/repeater_title.h"
+#include "repeaters/repeaters.h"
 
 #include "common/settings_file_damage.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/spoken_text.h"
+#include "widgets/spoken_text.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // "Sender und Ton": what the controls show and give back, the output list read afresh, the
 // keying method's fields, names for screen readers and the keyboard, OK and Abbrechen, and the
 // probe with Escape, on a recording probe.
-#include "common/com_ports.h"
-#include "common/probe_hint.h"
-#include "common/station_dialog.h"
 #include "platform/testing/recording_prompts.h"
+#include "station/com_ports.h"
+#include "station/probe_hint.h"
+#include "station/station_dialog.h"
 
 #include <algorithm>
 

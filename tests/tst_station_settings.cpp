@@ -3,11 +3,11 @@
 // by an older program gives its default, never a setting outside its range, and is named with
 // its value, as one that leaves the keying unknown when the method uses it.
 
-#include "common/com_ports.h"
-#include "common/configuration_damage.h"
 #include "common/settings_file_damage.h"
-#include "common/station_settings.h"
 #include "platform/testing/recording_prompts.h"
+#include "station/com_ports.h"
+#include "station/configuration_damage.h"
+#include "station/station_settings.h"
 
 #include "platform/failure.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
 #include "panel/repeater_menu.h"
 #include "parameters/compare_menu.h"
 #include "parameters/parameter_window.h"

@@ -3,11 +3,11 @@
 // drawn areas keep their places and sizes, captions fit, and where the screen is too small
 // for a window it is cut to the screen and every control is reached by scrolling.
 
-#include "common/com_port_choice.h"
-#include "common/station_dialog.h"
-#include "common/wrapping_button.h"
 #include "parameters/parameter_window.h"
 #include "recording_panel.h"
+#include "station/com_port_choice.h"
+#include "station/station_dialog.h"
+#include "widgets/wrapping_button.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Acts on a modal dialog or popup as soon as it shows.
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A fresh temporary working directory for the life of the object.
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Protects a file or folder against writing for the life of the object.
+
 #include <QFile>
 #include <QProcess>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
-#include "common/com_ports.h"
-#include "common/data_folder.h"
-#include "common/licence_notice.h"
+#include "help/licence_notice.h"
+#include "repeaters/data_folder.h"
+#include "station/com_ports.h"
 
 namespace tarvik {
 

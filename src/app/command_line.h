@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The command line of tarvik16: what it asks for, its --help and its --version.
+
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-ctl: the controller link and the panel's commands for scripts, without windows.
 
-#include "common/com_ports.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
@@ -9,6 +8,7 @@
 #include "platform/numeric_locale.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_sound_output.h"
+#include "station/com_ports.h"
 
 #include <QCoreApplication>
 #include <QDir>

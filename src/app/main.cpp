@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
-#include "common/com_ports.h"
-#include "common/configuration_damage.h"
-#include "common/data_folder.h"
-#include "common/help_key.h"
-#include "common/repeater_choice.h"
-#include "common/repeater_in_use.h"
-#include "common/station_keyer.h"
-#include "common/station_settings.h"
+#include "help/help_key.h"
 #include "panel/code_import_button.h"
 #include "panel/command_history.h"
 #include "panel/panel_player.h"
@@ -25,6 +18,13 @@
 #include "platform/system_sound_output.h"
 #include "platform/termination_signals.h"
 #include "player/player.h"
+#include "repeaters/data_folder.h"
+#include "repeaters/repeater_choice.h"
+#include "repeaters/repeater_in_use.h"
+#include "station/com_ports.h"
+#include "station/configuration_damage.h"
+#include "station/station_keyer.h"
+#include "station/station_settings.h"
 
 #include <QApplication>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Trims the blanks (the space character only) at both ends of a text.
+
 #include <QString>
 
 namespace tarvik {

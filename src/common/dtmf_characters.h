@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The DTMF characters: which characters a keypad sends, and the key index of each.
+
 #include <QChar>
 #include <QString>
 

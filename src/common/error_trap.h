@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The "report and go on" convention of operations: a step that fails is reported once, in one box.
+
 #include "platform/failure.h"
 
 #include <QString>

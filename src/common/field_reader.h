@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Reads the program's text files field by field: Windows-1252, commas, quotes, CR LF.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Writes the program's text files line by line: Windows-1252 with CR LF.
+
 #include <QByteArray>
 #include <QString>
 

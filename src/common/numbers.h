@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Numbers in texts: the leading number, the whole-number test, the shortest decimal and rounding.
+
 #include <QString>
 
 #include <optional>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Damaged lines of the settings files, INI files the operator may edit: found, passed over, kept.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The tag of a parameter file's field ("A:").
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The program's own files on disk: found in any letter case, read whole, replaced or made new.
+
 #include <QByteArray>
 #include <QString>
 

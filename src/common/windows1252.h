@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Texts to and from Windows-1252, the code page of files and serial lines.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl codes: each command button of the panel with its group, caption and code.
+
 #include "panel/button_labels.h"
 
 #include <QByteArray>

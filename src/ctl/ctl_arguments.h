@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The command line of tarvik16-ctl: its command, options and operands, and the help of each.
+
 #include "ctl/station_overrides.h"
 
 #include <QString>

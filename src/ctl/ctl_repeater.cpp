@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/ctl_repeater.h"
 
-#include "common/repeater_choice.h"
-#include "common/repeater_in_use.h"
-#include "common/repeaters.h"
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "panel/access_code_file.h"
 #include "platform/prompts.h"
+#include "repeaters/repeater_choice.h"
+#include "repeaters/repeater_in_use.h"
+#include "repeaters/repeaters.h"
 
 #include <QDir>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The repeater a tarvik16-ctl command works for, as the operator means it.
+
 #include "ctl/ctl_arguments.h"
 
 namespace tarvik {

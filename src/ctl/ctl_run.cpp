@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/ctl_run.h"
 
-#include "common/configuration_damage.h"
 #include "ctl/codes_command.h"
 #include "ctl/ctl_repeater.h"
 #include "ctl/ctl_seams.h"
@@ -13,6 +12,7 @@
 #include "ctl/relais_command.h"
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
+#include "station/configuration_damage.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl from its arguments to its exit status.
+
 #include <QStringList>
 
 namespace tarvik {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The outside world of tarvik16-ctl, passed in: the real one by the program, recording ones by the
+// tests.
+
 #include "parameters/reply_wait.h"
 
 #include <QByteArray>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl devices: the sound outputs, serial ports and hidraw devices present.
+
 #include "platform/hidraw_list.h"
 #include "platform/serial_port_list.h"
 #include "platform/sound_outputs.h"

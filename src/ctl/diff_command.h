@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl diff, and send --dry-run: what differs between two parameter sets.
+
 #include "ctl/ctl_arguments.h"
 #include "parameters/parameter_texts.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The exit statuses of tarvik16-ctl.
+
 namespace tarvik {
 
 class Failure;

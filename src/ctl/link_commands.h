@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl version, read and send: the parameter window's link operations from the command
+// line.
+
 #include "ctl/ctl_arguments.h"
 
 namespace tarvik {

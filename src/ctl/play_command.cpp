@@ -2,9 +2,6 @@
 #include "ctl/play_command.h"
 
 #include "common/error_trap.h"
-#include "common/station_keyer.h"
-#include "common/station_settings.h"
-#include "common/station_settings_notice.h"
 #include "common/text_files.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
@@ -16,6 +13,9 @@
 #include "platform/serial_port.h"
 #include "platform/termination_signals.h"
 #include "player/player.h"
+#include "station/station_keyer.h"
+#include "station/station_settings.h"
+#include "station/station_settings_notice.h"
 
 #include <QEventLoop>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl play: command codes played as the panel's buttons would play them.
+
 #include "ctl/ctl_arguments.h"
 
 namespace tarvik {

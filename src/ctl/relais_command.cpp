@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/relais_command.h"
 
-#include "common/data_folder.h"
-#include "common/repeaters.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
+#include "repeaters/data_folder.h"
+#include "repeaters/repeaters.h"
 
 #include <QDir>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// tarvik16-ctl relais: the panel's menu "Relais" without a display.
+
 #include "ctl/ctl_arguments.h"
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The wait of tarvik16-ctl, before it ends, for releases of the transmitter tried again.
+
 #include <chrono>
 
 namespace tarvik {

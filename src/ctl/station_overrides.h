@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_settings.h"
+// The station settings a tarvik16-ctl command line overrides for one run.
+
+#include "station/station_settings.h"
 
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The prompts of a program without windows: messages on a stream, nothing asked.
+
 #include "platform/prompts.h"
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file DTMF_CODE.INI: the panel's start character, access codes and player settings.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file Button.txt: the captions the operator gave the six output buttons.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/wrapping_button.h"
+// A command button of the panel, which also tells of a right click.
+
+#include "widgets/wrapping_button.h"
 
 namespace tarvik {
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The steps of taking the panel's start character and access codes from a parameter file.
+
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -3,13 +3,13 @@
 
 #include "common/blanks.h"
 #include "common/error_trap.h"
-#include "common/file_dialog.h"
 #include "common/text_files.h"
 #include "panel/code_import.h"
 #include "panel/panel_window.h"
 #include "parameters/parameter_file.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
+#include "widgets/file_dialog.h"
 
 namespace tarvik {
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// "Code aus Parameterdatei laden": the panel's codes taken from a parameter file.
+
 namespace tarvik {
 
 class Dialog;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The panel's six function groups and 62 commands, and the sequence a command plays.
+
 #include <QColor>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The history of the commands the panel played, without their access codes.
+
 #include <QDateTime>
 #include <QString>
 

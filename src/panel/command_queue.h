@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_settings.h"
+// The commands clicked while another plays, waiting their turn.
+
+#include "station/station_settings.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/panel_accessibility.h"
 
-#include "common/combo_box_name.h"
 #include "panel/command_catalogue.h"
 #include "platform/failure.h"
+#include "widgets/combo_box_name.h"
 
 #include <QComboBox>
 #include <QEvent>

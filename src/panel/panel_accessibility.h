@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The panel's names for screen readers and its Tab order.
+
 class QWidget;
 
 namespace tarvik {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/panel_player.h"
 
-#include "common/com_box_port.h"
-#include "common/station_settings.h"
-#include "common/station_settings_notice.h"
 #include "panel/command_history.h"
 #include "panel/command_queue.h"
 #include "panel/panel_window.h"
 #include "platform/release_retries.h"
 #include "player/player.h"
+#include "station/com_box_port.h"
+#include "station/station_settings.h"
+#include "station/station_settings_notice.h"
 
 #include <memory>
 #include <utility>
@@ -61,30 +61,30 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
             panel.setSequenceRunning(changed.busy());
             panel.setWaitingLine(changed.line());
         });
-    panel.setCommandHandler([&panel, queue, notice](const QString &commandCode,
-                                                    const QString &caption) {
-        // Composed with the entries and the station's settings as they are now: the dialog may
-        // change the settings while the command waits.
-        const StoredStation stored = readStationSettings();
-        if (!notice->admits(stored))
-            return;
-        queue->offer({commandCode, waitingName(commandCode, caption),
-                      composeSequence(commandCode, panel.entries()), stored.settings, caption});
-    });
+    panel.setCommandHandler(
+        [&panel, queue, notice](const QString &commandCode, const QString &caption) {
+            // Composed with the entries and the station's settings as they are now: the dialog may
+            // change the settings while the command waits.
+            const StoredStation stored = readStationSettings();
+            if (!notice->admits(stored))
+                return;
+            queue->offer({commandCode, waitingName(commandCode, caption),
+                          composeSequence(commandCode, panel.entries()), stored.settings, caption});
+        });
     // The probe plays all 16 keys through the panel's player, so that it keys as a command
     // would: by the chosen method on the panel's port, and only while PTT is ticked.
-    panel.setStationProbe(StationProbe{
-        [&panel, &player, probeEnded, queue](const StationSettings &station,
-                                             std::function<void()> ended) {
-            if (player.isPlaying() || queue->busy()) {
-                ended();
-                return;
-            }
-            *probeEnded = std::move(ended);
-            player.play(kProbeKeys, panel, station);
-        },
-        [&player] { player.stop(); }, [&panel] { return panel.pttTicked(); },
-        [&panel] { return comBoxPortName(panel.portText()); }});
+    panel.setStationProbe(
+        StationProbe{[&panel, &player, probeEnded, queue](const StationSettings &station,
+                                                          std::function<void()> ended) {
+                         if (player.isPlaying() || queue->busy()) {
+                             ended();
+                             return;
+                         }
+                         *probeEnded = std::move(ended);
+                         player.play(kProbeKeys, panel, station);
+                     },
+                     [&player] { player.stop(); }, [&panel] { return panel.pttTicked(); },
+                     [&panel] { return comBoxPortName(panel.portText()); }});
     // A failure is reported before the next command starts, so that each report stands by
     // itself and the operator can still stop the rest.
     QObject::connect(&player, &Player::finished, &panel,

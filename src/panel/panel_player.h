@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The panel connected to the player: a click plays its command, or makes it wait its turn.
+
 #include <functional>
 
 namespace tarvik {

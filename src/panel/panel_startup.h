@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The panel's values at its start: from DTMF_CODE.INI or the fallbacks, with their reports.
+
 #include "panel/access_code_file.h"
 
 namespace tarvik {

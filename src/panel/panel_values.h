@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the panel's controls take: the boxes' lengths and the values of Highspeed, pause and PTT.
+
 #include <QString>
 
 namespace tarvik {

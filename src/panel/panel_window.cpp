@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/panel_window.h"
 
-#include "common/about_text.h"
 #include "common/blanks.h"
-#include "common/com_port_choice.h"
-#include "common/com_ports.h"
 #include "common/error_trap.h"
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/key_filter.h"
-#include "common/repeater_title.h"
-#include "common/twips.h"
-#include "common/window_menu_bar.h"
+#include "help/about_text.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
+#include "menus/window_menu_bar.h"
 #include "panel/caption_button.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_accessibility.h"
 #include "panel/panel_values.h"
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
+#include "repeaters/repeater_title.h"
+#include "station/com_port_choice.h"
+#include "station/com_ports.h"
+#include "widgets/key_filter.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_dialog.h"
+// The remote-control panel's window.
+
 #include "panel/access_code_file.h"
 #include "panel/button_labels.h"
 #include "panel/command_catalogue.h"
 #include "player/player.h"
+#include "station/station_dialog.h"
 
 #include <QList>
 #include <QPair>

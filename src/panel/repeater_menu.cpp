@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/repeater_menu.h"
 
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/repeater_in_use.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
 #include "panel/command_catalogue.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "parameters/parameter_history.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
+#include "repeaters/repeater_in_use.h"
 
 #include <QDir>
 

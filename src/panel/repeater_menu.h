@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/repeaters.h"
+// The panel's menu "Relais": the operator's repeaters, choosing one, and making, renaming and
+// removing them.
+
 #include "panel/access_code_file.h"
+#include "repeaters/repeaters.h"
 
 #include <QObject>
 

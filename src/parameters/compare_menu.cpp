@@ -2,11 +2,9 @@
 #include "parameters/compare_menu.h"
 
 #include "common/error_trap.h"
-#include "common/file_dialog.h"
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/screen_fit.h"
 #include "common/text_files.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
 #include "parameters/compare_setting.h"
 #include "parameters/comparison_dialog.h"
 #include "parameters/controller_link.h"
@@ -19,6 +17,8 @@
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
+#include "widgets/file_dialog.h"
+#include "widgets/screen_fit.h"
 
 #include <QAction>
 #include <QDialog>

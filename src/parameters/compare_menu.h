@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The parameter window's menu "Parameter": comparing, the history, and the questions before a send.
+
 #include "parameters/parameter_texts.h"
 
 #include <QString>

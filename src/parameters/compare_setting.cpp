@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/compare_setting.h"
 
-#include "common/configuration_damage.h"
 #include "platform/failure.h"
+#include "station/configuration_damage.h"
 
 #include <QSettings>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The setting "Vor dem Senden vergleichen", kept in the operator's configuration.
+
 namespace tarvik {
 
 // Whether "Parameter nach Tarvik senden" first shows what it changes and asks, and "Daten in

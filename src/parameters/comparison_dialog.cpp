@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/comparison_dialog.h"
 
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/screen_fit.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
 #include "platform/prompts.h"
+#include "widgets/screen_fit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

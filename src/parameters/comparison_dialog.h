@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The dialog that lists the differing values of two parameter sets.
+
 #include <QString>
 #include <QStringList>
 

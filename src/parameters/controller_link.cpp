@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/controller_link.h"
 
-#include "common/com_box_port.h"
 #include "common/error_trap.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/link_requests.h"
@@ -15,6 +14,7 @@
 #include "parameters/version_cut.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
+#include "station/com_box_port.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The parameter window's four operations on the controller link: version, store, read, send.
+
 #include "parameters/parameter_history.h"
 #include "parameters/reply_cut.h"
 #include "parameters/reply_wait.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A parameter file taken as a whole set, for a send without the window.
+
 #include "parameters/parameter_texts.h"
 
 #include <QByteArray>

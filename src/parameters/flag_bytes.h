@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The two flag bytes of the parameter set and their eight switches each, as bit texts and boxes.
+
 #include <QRgb>
 #include <QString>
 

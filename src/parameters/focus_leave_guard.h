@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A check that may refuse to let the focus leave a box of a window.
+
 #include <QObject>
 
 #include <functional>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/history_dialog.h"
 
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/screen_fit.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
 #include "parameters/compare_menu.h"
 #include "parameters/history_list.h"
 #include "parameters/parameter_file_buttons.h"
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window.h"
 #include "platform/prompts.h"
+#include "widgets/screen_fit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The dialog "Verlauf …": the repeater's reads, sends and commands.
+
 namespace tarvik {
 
 class ParameterWindow;

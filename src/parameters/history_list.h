@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The entries of a repeater's history as "Verlauf …" lists them.
+
 #include "parameters/parameter_texts.h"
 
 #include <QDateTime>

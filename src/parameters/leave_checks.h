@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The check of a parameter's box as the operator is about to leave it.
+
 #include "parameters/parameter_table.h"
 
 #include <QString>

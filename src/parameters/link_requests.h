@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What each operation of the controller link sends before its reply wait.
+
 namespace tarvik {
 
 class SerialPort;

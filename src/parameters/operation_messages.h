@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The module texts and success messages of the parameter operations.
+
 #include <QString>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The values that differ between two parameter sets, and their texts.
+
 #include "parameters/parameter_texts.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Parameter files: their lines, the name they are saved under, and the steps of loading one.
+
 #include "parameters/parameter_lines.h"
 #include "parameters/parameter_texts.h"
 

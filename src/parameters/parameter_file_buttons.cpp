@@ -3,7 +3,6 @@
 
 #include "common/blanks.h"
 #include "common/error_trap.h"
-#include "common/file_dialog.h"
 #include "common/text_files.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/operation_messages.h"
@@ -11,6 +10,7 @@
 #include "parameters/parameter_window.h"
 #include "platform/failure.h"
 #include "platform/prompts.h"
+#include "widgets/file_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The parameter window's buttons that save and load parameter files.
+
 class QString;
 
 namespace tarvik {

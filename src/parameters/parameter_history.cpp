@@ -2,9 +2,9 @@
 #include "parameters/parameter_history.h"
 
 #include "common/error_trap.h"
-#include "common/repeater_in_use.h"
 #include "common/text_files.h"
 #include "platform/failure.h"
+#include "repeaters/repeater_in_use.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The history of reads, sends and commands in the folder of the repeater in use.
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The line of each parameter, as the send and the parameter file write it.
+
 #include <QString>
 #include <QStringList>
 

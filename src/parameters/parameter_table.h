@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The controller's 26 parameters: their keys, boxes, checks and formats, and the window's other
+// boxes.
+
 #include <QString>
 
 #include <array>

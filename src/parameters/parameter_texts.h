@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The parameter set as the window's boxes hold it, by key, for operations without the window.
+
 #include <QHash>
 #include <QString>
 

@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/parameter_window.h"
 
-#include "common/about_text.h"
-#include "common/com_port_choice.h"
-#include "common/com_ports.h"
-#include "common/combo_box_name.h"
-#include "common/help_chapter.h"
-#include "common/help_chapters.h"
-#include "common/key_filter.h"
-#include "common/repeater_title.h"
-#include "common/spoken_text.h"
-#include "common/twips.h"
-#include "common/window_menu_bar.h"
-#include "common/wrapping_button.h"
+#include "help/about_text.h"
+#include "help/help_chapter.h"
+#include "help/help_chapters.h"
+#include "menus/window_menu_bar.h"
 #include "parameters/controller_link.h"
 #include "parameters/flag_bytes.h"
 #include "parameters/focus_leave_guard.h"
@@ -22,6 +14,14 @@
 #include "platform/failure.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
+#include "repeaters/repeater_title.h"
+#include "station/com_port_choice.h"
+#include "station/com_ports.h"
+#include "widgets/combo_box_name.h"
+#include "widgets/key_filter.h"
+#include "widgets/spoken_text.h"
+#include "widgets/twips.h"
+#include "widgets/wrapping_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The parameter window, whose boxes hold the controller's 26 parameters.
+
 #include "platform/serial_port.h"
 
 #include <QHash>

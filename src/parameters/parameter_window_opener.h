@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Opens the one parameter window, or raises it when it is open.
+
 #include "parameters/parameter_window.h"
 
 #include <QPointer>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The values cut out of the controller's reply to "@:", and the keys it lacks.
+
 #include "parameters/parameter_texts.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Where the controller's reply ends: its "OK", which a value may hold too.
+
 #include <QString>
 
 namespace tarvik {

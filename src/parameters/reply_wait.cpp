@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters/reply_wait.h"
 
-#include "common/port_hints.h"
 #include "common/windows1252.h"
 #include "parameters/reply_end.h"
 #include "platform/failure.h"
 #include "platform/serial_port.h"
+#include "station/port_hints.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The wait for the controller's reply on the port, with its limits.
+
 #include <QString>
 
 #include <chrono>

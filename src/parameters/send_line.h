@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The line that sends one parameter to the controller.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The version text cut out of the controller's reply to "V:".
+
 #include <QString>
 
 namespace tarvik {

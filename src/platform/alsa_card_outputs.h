@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The playback devices of the ALSA cards, by their cards' names.
+
 #include "platform/sound_outputs.h"
 
 #include <QList>

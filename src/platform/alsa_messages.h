@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// ALSA's own messages, sent to a debug log instead of stderr.
+
 #include <QLoggingCategory>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Opens a sound output for playback through ALSA, a sound server's sink through its pulse plugin.
+
 #include <QString>
 
 #include <alsa/asoundlib.h>

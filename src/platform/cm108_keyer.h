@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Keys the transmitter by a GPIO pin of a CM108-type USB sound chip.
+
 #include "platform/keyed_device_watch.h"
 #include "platform/keyer.h"
 

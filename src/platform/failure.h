@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The error numbers of the reports, and Failure, the one failure type, which carries them.
+
 #include <QString>
 
 #include <array>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Keys the transmitter by CAT command through Hamlib.
+
 #include "platform/keyer.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The rig models Hamlib can drive.
+
 #include <QList>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One rig driven through Hamlib, on a thread of its own.
+
 #include <QMutex>
 #include <QObject>
 #include <QString>

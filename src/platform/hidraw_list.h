@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The hidraw devices present on the machine.
+
 #include <QList>
 #include <QString>
 

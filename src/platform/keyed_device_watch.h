@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Asks, while the transmitter is keyed, whether the keying device is still there.
+
 #include "platform/failure.h"
 
 #include <QTimer>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One way of keying a transmitter. Implemented by SerialLineKeyer, Cm108Keyer, HamlibKeyer and
+// NoKeyer, and RecordingKeyer in tests.
+
 #include "platform/failure.h"
 
 #include <QObject>

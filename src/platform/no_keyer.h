@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// No keying at all: the transmitter's VOX.
+
 #include "platform/keyer.h"
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The C library's number locale set to "C", for Hamlib.
+
 namespace tarvik {
 
 // Sets the C library's number locale (LC_NUMERIC) to "C", leaving the others as the user's.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What asks or tells the operator something in a modal box. Implemented by QtPrompts, StreamPrompts
+// (tarvik16-ctl) and RecordingPrompts in tests.
+
 #include <QList>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The prompts as Qt's message box, input box and file dialogs.
+
 #include "platform/prompts.h"
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The serial port as QSerialPort.
+
 #include "platform/failure.h"
 #include "platform/serial_port.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Qt's own German texts, put into the running application.
+
 #include <QStringList>
 
 namespace tarvik {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Releases of the transmitter not confirmed, tried again in the background.
+
 #include <QDeadlineTimer>
 #include <QObject>
 

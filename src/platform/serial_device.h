@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the system says about a serial device: missing, not ours to use, its driver's queue.
+
 #include <QSerialPort>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Keys the transmitter by RTS or DTR of a serial port.
+
 #include "platform/keyed_device_watch.h"
 #include "platform/keyer.h"
 #include "platform/serial_port.h"

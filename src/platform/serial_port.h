@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One serial port, opened for one operation. Implemented by QtSerialPort, and RecordingSerialPort
+// in tests.
+
 #include <QByteArray>
 #include <QString>
 

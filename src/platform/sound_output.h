@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A sound output that plays one stream and tells how far it has sounded. Implemented by
+// SystemSoundOutput, and RecordingSoundOutput in tests.
+
 #include "platform/failure.h"
 
 #include <QByteArray>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sound outputs present, under names that survive a re-plug.
+
 #include "platform/failure.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sound server's error numbers in our words: its own texts are English.
 #pragma once
+
+// The sound server's error numbers in our words: its own texts are English.
 
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sinks of the sound server, by name and description.
+
 #include "platform/sound_outputs.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// System error numbers (errno) as short German texts.
+
 #include <QString>
 
 namespace tarvik {

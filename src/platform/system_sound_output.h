@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sound output chosen by its stable name, played through the sound server or ALSA.
+
 #include "platform/sound_output.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// SIGTERM, SIGINT and SIGHUP, turned into a call on the event loop's thread.
+
 #include <QObject>
 
 #include <functional>

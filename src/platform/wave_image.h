@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The format and samples of a RIFF WAVE image.
+
 #include <QByteArray>
 
 namespace tarvik {

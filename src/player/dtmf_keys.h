@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The two frequencies of each key of the DTMF keypad.
+
 #include "common/dtmf_characters.h"
 
 namespace tarvik {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/player.h"
 
-#include "common/com_box_port.h"
 #include "common/error_trap.h"
 #include "platform/keyer.h"
 #include "platform/sound_output.h"
 #include "player/sequence_log.h"
 #include "player/sequence_sound.h"
+#include "station/com_box_port.h"
 
 #include <algorithm>
 

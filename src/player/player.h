@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/station_settings.h"
+// The player: plays a command sequence as DTMF tones, keyed only while they sound. PlayerControls,
+// what it reads on the panel, is implemented by the panel window, tarvik16-ctl play and tests.
+
 #include "platform/failure.h"
+#include "station/station_settings.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sound of a whole sequence: each character's tone and its gap.
+
 #include "platform/failure.h"
 #include "platform/sound_output.h"
 #include "player/tone_clips.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The tone clips of the DTMF characters, as 8-bit WAVE images or at a tone level of their own.
+
 #include <QByteArray>
 
 namespace tarvik {

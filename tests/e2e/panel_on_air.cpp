@@ -8,13 +8,13 @@
 // TARVIK_RECORDING (what the server plays, raw s16le mono at 22050 Hz) when something records
 // the server; without it the same runs go on with nothing recording, as on most desktops, and
 // what sounded is not decoded.
-#include "common/station_keyer.h"
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
 #include "platform/system_sound_output.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "player/player.h"
+#include "station/station_keyer.h"
 
 #include <QFile>
 #include <QLineEdit>

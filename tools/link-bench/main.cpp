@@ -7,7 +7,6 @@
 //    the last byte on the pseudo-terminal and to the end of the click, against the time those
 //    bytes need on a 9600-baud line; RUNS sends (default 20), median, minimum and maximum.
 
-#include "common/com_ports.h"
 #include "parameters/parameter_table.h"
 #include "parameters/parameter_window.h"
 #include "parameters/reply_wait.h"
@@ -16,6 +15,7 @@
 #include "platform/numeric_locale.h"
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
+#include "station/com_ports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

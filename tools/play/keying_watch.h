@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Watches the device a keying method drives, for when it really changed state.
+
 #include "platform/keyer.h"
 #include "platform/testing/recording_keyer.h"
 

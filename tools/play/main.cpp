@@ -15,7 +15,6 @@
 // the position the output reports, counted back to the tone's first or last sample. Failures go to
 // stderr and make the exit status 1.
 
-#include "common/station_settings.h"
 #include "panel/command_catalogue.h"
 #include "platform/alsa_messages.h"
 #include "platform/failure.h"
@@ -24,6 +23,7 @@
 #include "platform/system_sound_output.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
+#include "station/station_settings.h"
 
 #include "keying_watch.h"
 

@@ -5,9 +5,6 @@
 // machine's own ports), in an empty working directory with the configuration and data folders
 // of its own; every picture goes to the folder it is given as an unreduced PNG (the script
 // makes palette images of them).
-#include "common/com_port_choice.h"
-#include "common/station_dialog.h"
-#include "common/station_settings.h"
 #include "panel/panel_startup.h"
 #include "panel/panel_window.h"
 #include "panel/repeater_menu.h"
@@ -16,6 +13,9 @@
 #include "parameters/parameter_window_opener.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_translations.h"
+#include "station/com_port_choice.h"
+#include "station/station_dialog.h"
+#include "station/station_settings.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The simulated controller's side of the protocol, line by line, without the line itself.
+
 #include <map>
 #include <set>
 #include <string>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// rigctld with Hamlib's dummy rig on a free loopback port, for tests.
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loopback address at a port, for the test helpers that listen or connect there.
 #pragma once
+
+// The loopback address at a port, for the test helpers that listen or connect there.
 
 #include <QtGlobal>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A TCP forwarder on the loopback that a test can cut or silence, standing for the link to a rig.
+
 #include <QString>
 
 #include <atomic>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A keyer that records what is done to it and fails where the test says.
+
 #include "platform/failure.h"
 #include "platform/keyer.h"
 

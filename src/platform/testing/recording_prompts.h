@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Prompts that record every message and answer from queues the test fills.
+
 #include "platform/prompts.h"
 
 #include <QQueue>

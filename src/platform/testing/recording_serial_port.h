@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A serial port that records what is done to it and answers from a script.
+
 #include "platform/failure.h"
 #include "platform/serial_port.h"
 

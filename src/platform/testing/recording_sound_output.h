@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A sound output that records what it is asked and plays as the test says.
+
 #include "platform/failure.h"
 #include "platform/sound_output.h"
 
