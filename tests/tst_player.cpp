@@ -74,12 +74,14 @@ struct Rig {
     FakeControls controls{events};
     StationSettings station;
     KeyerFailAt keyerFailAt = KeyerFailAt::Never;
+    bool keyerOpensLater = false;
     QPointer<RecordingKeyer> keyer; // the last one made, while it lives
     Player player{sound, [this](const StationSettings &settings, const QString &port) {
                       events.append(
                           QStringLiteral("make %1 %2").arg(keyingName(settings.keying), port));
                       auto made = std::make_unique<RecordingKeyer>(&events);
                       made->failAt = keyerFailAt;
+                      made->opensLater = keyerOpensLater;
                       keyer = made.get();
                       return made;
                   }};
@@ -151,6 +153,7 @@ class PlayerTest : public QObject {
     void keyedRunInOrder_data();
     void keyedRunInOrder();
     void theSequencesMomentsGoToTheDebugLogInOrder();
+    void aKeyerStillOpeningIsWaitedForBeforeTheSoundStarts();
     void withoutPttNothingIsKeyed();
     void theStationsOutputLevelAndTwistReachTheSound();
     void gapsAreExactSilenceOfFortyMillisecondsAStep_data();
@@ -250,6 +253,20 @@ void PlayerTest::theSequencesMomentsGoToTheDebugLogInOrder() {
     expected.insert(expected.indexOf("key") + 1, "tarvik.sequence: getastet");
     expected.insert(expected.indexOf("unkey") + 1, "tarvik.sequence: freigegeben");
     expected.append("tarvik.sequence: beendet");
+    QCOMPARE(rig.seams(), expected);
+}
+
+// A keying device that opens in the background (a rig over CAT) would take the key only after
+// its opening, out of the TX delay: the sound starts once it is ready.
+void PlayerTest::aKeyerStillOpeningIsWaitedForBeforeTheSoundStarts() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.keyerOpensLater = true;
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+
+    QStringList expected = keyedRun();
+    expected.insert(expected.indexOf("acquire") + 1, "ready");
     QCOMPARE(rig.seams(), expected);
 }
 

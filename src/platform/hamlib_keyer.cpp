@@ -108,10 +108,15 @@ void HamlibKeyer::acquire() {
     connect(rig_, &HamlibRig::releaseSettled, &ReleaseRetries::instance(), &ReleaseRetries::settle);
     thread_->start();
 
-    const quint64 request = ++latest_;
-    rig_->setLatest(request);
-    QMetaObject::invokeMethod(rig_, [rig = rig_, request] { rig->open(request); });
+    opening_ = ++latest_;
+    rig_->setLatest(opening_);
+    QMetaObject::invokeMethod(rig_, [rig = rig_, request = opening_] { rig->open(request); });
     answerLimit_.start();
+}
+
+void HamlibKeyer::waitUntilReady(QDeadlineTimer deadline) noexcept {
+    if (isAcquired() && !failure_ && answered_ < opening_)
+        rig_->waitFor(opening_, deadline);
 }
 
 void HamlibKeyer::key() {

@@ -57,6 +57,8 @@ class HamlibKeyer : public Keyer {
     // answer comes later, through failed() when it fails.
     void acquire() override;
     bool isAcquired() const override { return rig_ != nullptr; }
+    // Waits for the rig's opening, which key() would otherwise queue behind.
+    void waitUntilReady(QDeadlineTimer deadline) noexcept override;
     void key() override;
     std::optional<Failure> unkey() noexcept override;
     void release() noexcept override;
@@ -78,6 +80,7 @@ class HamlibKeyer : public Keyer {
     QTimer answerLimit_;
     QTimer watch_;
     quint64 latest_ = 0;
+    quint64 opening_ = 0;
     quint64 answered_ = 0;
     quint64 settled_ = 0; // requests up to this one were waited for here
     bool owed_ = false;   // a release is owed, ReleaseRetries told

@@ -6,6 +6,7 @@
 
 #include "platform/failure.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 
 #include <optional>
@@ -32,6 +33,10 @@ class Keyer : public QObject {
     virtual void key() = 0;
     virtual std::optional<Failure> unkey() noexcept = 0;
     virtual void release() noexcept = 0;
+    // Returns once a key() would go out at once, or when the deadline passes. A device that
+    // opens in the background takes its first key only after its opening; waiting here keeps
+    // that wait out of the TX delay. Never throws: a failed opening is told by failed().
+    virtual void waitUntilReady(QDeadlineTimer) noexcept {}
 
   signals:
     void failed(const tarvik::Failure &failure);

@@ -13,6 +13,10 @@
 namespace tarvik {
 namespace {
 
+// How long a sequence waits for a keying device that is still opening; one that takes longer
+// tells its failure itself, and the tones then play unkeyed or keyed late.
+constexpr std::chrono::milliseconds kKeyerReadyLimit{2000};
+
 // Settings that change what the keying device is or how it is driven; the others (output,
 // delays, level) do not call for a new one.
 bool sameKeying(const StationSettings &a, const StationSettings &b) {
@@ -115,6 +119,11 @@ void Player::play(const QString &sequence, PlayerControls &controls,
 
     if (controls.pttTicked())
         prepareKeyer(station, comBoxPortName(controls.portText()));
+    // The keying moment comes a few tens of milliseconds after the stream starts; a device
+    // still opening (a rig over CAT, at the first keyed sequence) would take the key only after
+    // its opening, out of the TX delay. So the sound waits for it, bounded.
+    if (keying_)
+        keyer_->waitUntilReady(QDeadlineTimer(kKeyerReadyLimit));
     soundRunning_ = true;
     sound_.setOutput(station.soundOutput, station.soundOutputDescription);
     sound_.start(format, kWake);

@@ -21,7 +21,15 @@ void RecordingKeyer::acquire() {
     }
     acquired_ = true;
     keyed_ = false;
+    opening_ = opensLater;
     record(QStringLiteral("acquire"));
+}
+
+void RecordingKeyer::waitUntilReady(QDeadlineTimer) noexcept {
+    if (!opening_)
+        return;
+    opening_ = false;
+    record(QStringLiteral("ready"));
 }
 
 void RecordingKeyer::key() {

@@ -17,7 +17,7 @@ namespace tarvik::testing {
 // A keyer that records what is done to it and fails where the test says.
 //
 // Events (appended to the shared log when one is given; a step that fails gets " failed"):
-//   "acquire", "key", "unkey", "release"
+//   "acquire", "key", "unkey", "release", and "ready" when a keyer that opens later is waited for
 // release() of a keyer that is not acquired records nothing. Every event is also kept in
 // `moments` with the moment it happened, so that a measurement can read when the transmitter
 // was keyed and released.
@@ -25,7 +25,8 @@ namespace tarvik::testing {
 // Like a real keyer: key() throws Failure(error::PortNotOpen) unless acquired, acquiring an
 // acquired keyer throws Failure(error::PortInUse), and release() unkeys first.
 //
-// Scripting: failAt makes that step fail with `failure` (acquire and key throw it, unkey
+// Scripting: opensLater makes acquire() leave the keyer opening until waitUntilReady();
+// failAt makes that step fail with `failure` (acquire and key throw it, unkey
 // returns it, release records it as failed); vanish() gives failed() as a device that went
 // away does, and leaves the keyer not acquired.
 class RecordingKeyer : public Keyer {
@@ -45,12 +46,14 @@ class RecordingKeyer : public Keyer {
     void key() override;
     std::optional<Failure> unkey() noexcept override;
     void release() noexcept override;
+    void waitUntilReady(QDeadlineTimer deadline) noexcept override;
 
     void vanish(const Failure &reason);
 
     bool keyed() const { return keyed_; }
 
     FailAt failAt = FailAt::Never;
+    bool opensLater = false;
     Failure failure{error::DeviceIo, QStringLiteral("/dev/ttyUSB0: Eingabe-/Ausgabefehler")};
     QList<Moment> moments;
 
@@ -60,6 +63,7 @@ class RecordingKeyer : public Keyer {
     QStringList *events_;
     bool acquired_ = false;
     bool keyed_ = false;
+    bool opening_ = false;
 };
 
 } // namespace tarvik::testing
