@@ -305,6 +305,7 @@ void StationDialogTest::everyControlNamedAndReachedByKeyboard() {
 
 void StationDialogTest::okStoresAbbrechenAndEscapeDrop() {
     testing::RecordingPrompts prompts;
+    QSignalSpy settled(&StationSettingsSettled::instance(), &StationSettingsSettled::settled);
     whenDialogShown([](StationDialog &dialog) {
         control<QSpinBox>(dialog, QStringLiteral("txTail"))->setValue(250);
         control<QComboBox>(dialog, QStringLiteral("keying"))->setCurrentIndex(4); // none
@@ -314,6 +315,8 @@ void StationDialogTest::okStoresAbbrechenAndEscapeDrop() {
     StationSettings stored = loadStationSettings();
     QCOMPARE(stored.txTailMs, 250);
     QCOMPARE(stored.keying, Keying::None);
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(settled.at(0).at(0).value<StationSettings>(), stored);
 
     whenDialogShown([](StationDialog &dialog) {
         control<QSpinBox>(dialog, QStringLiteral("txTail"))->setValue(900);
@@ -331,6 +334,9 @@ void StationDialogTest::okStoresAbbrechenAndEscapeDrop() {
     editStationSettings(nullptr, prompts, {});
     QCOMPARE(loadStationSettings(), stored);
     QVERIFY(prompts.log.isEmpty());
+    // Told after every closing, with the settings as they stayed.
+    QCOMPARE(settled.size(), 3);
+    QCOMPARE(settled.at(2).at(0).value<StationSettings>(), stored);
 }
 
 void StationDialogTest::probeTakesTheSettingsShownAndEscapeStopsIt() {

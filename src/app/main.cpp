@@ -23,6 +23,7 @@
 #include "repeaters/repeater_in_use.h"
 #include "station/com_ports.h"
 #include "station/configuration_damage.h"
+#include "station/station_dialog.h"
 #include "station/station_keyer.h"
 #include "station/station_settings.h"
 
@@ -108,6 +109,14 @@ int main(int argc, char *argv[]) {
     const tarvik::StoredStation station = tarvik::readStationSettings();
     if (panel.pttTicked() && tarvik::unreadableKeying(station).isEmpty())
         player.holdKeyer(panel.portText(), station.settings);
+    // The output is made ready now and whenever the dialog has settled its choice, so that the
+    // first command, and the first after a change, sounds at once.
+    sound.setOutput(station.settings.soundOutput, station.settings.soundOutputDescription);
+    QObject::connect(&tarvik::StationSettingsSettled::instance(),
+                     &tarvik::StationSettingsSettled::settled, &sound,
+                     [&sound](const tarvik::StationSettings &settings) {
+                         sound.setOutput(settings.soundOutput, settings.soundOutputDescription);
+                     });
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {
         commandHistory.keep(command);

@@ -4,6 +4,7 @@
 #include "platform/alsa_pcm_open.h"
 #include "platform/alsa_sound_stream.h"
 #include "platform/pulse_sound_stream.h"
+#include "platform/sound_server_hold.h"
 #include "platform/sound_stream.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace {
 
 // How often the caller's side looks at the stream.
 constexpr int kLookMs = 5;
+
+bool viaSoundServer(const QString &output) {
+    return output == QLatin1String("default") || isSoundServerSink(output);
+}
 
 } // namespace
 
@@ -38,6 +43,15 @@ SystemSoundOutput::~SystemSoundOutput() {
 void SystemSoundOutput::setOutput(const QString &output, const QString &description) {
     device_ = output;
     description_ = description;
+    if (!viaSoundServer(output)) {
+        hold_.reset();
+        return;
+    }
+    // Reopened after whatever ended it: the server may be back, the sink plugged in again.
+    if (!hold_ || hold_->sink() != output || hold_->ended()) {
+        hold_.reset();
+        hold_ = std::make_unique<SoundServerHold>(output);
+    }
 }
 
 void SystemSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds wake) {
@@ -51,8 +65,7 @@ void SystemSoundOutput::start(const SoundFormat &format, std::chrono::millisecon
     // left behind safely.
     std::thread([stream = stream_, device = device_, description = description_, format,
                  wakeFrames = format.framesIn(wake)] {
-        const bool viaServer = device == QLatin1String("default") || isSoundServerSink(device);
-        if (!viaServer || !playThroughSoundServer(stream, device, description, format))
+        if (!viaSoundServer(device) || !playThroughSoundServer(stream, device, description, format))
             playThroughAlsa(stream, device, description, format, wakeFrames);
         const std::lock_guard lock(stream->mutex);
         stream->ended = true;

@@ -14,6 +14,7 @@
 
 namespace tarvik {
 
+class SoundServerHold;
 struct SoundStream;
 
 // The sound stream on a sound output chosen by its stable name (see sound_outputs.h):
@@ -21,8 +22,11 @@ struct SoundStream;
 // server's sinks, and "default" while a sound server answers, are played through the server's
 // own protocol (pulse_sound_stream.h), which starts at once with a short latency; ALSA names,
 // and "default" on a machine without a server, through ALSA (alsa_sound_stream.h). Each
-// start() opens the output anew and the stream's end closes it, so that no sound device is
-// held between commands.
+// start() opens a stream anew and the stream's end closes it. Between streams an output of the
+// sound server is held by a silent stream of its own (sound_server_hold.h), from setOutput()
+// until another output is chosen or the object ends, so that the server
+// neither suspends it nor works far ahead on it and the next stream sounds at once; an ALSA
+// device is not held, since no other program could use it meanwhile.
 //
 // A thread of its own plays each stream, so that a sound server that hangs holds up that
 // thread and never the windows; the caller's side looks at it every few milliseconds, turns
@@ -52,6 +56,7 @@ class SystemSoundOutput : public SoundOutput {
 
     QString device_;
     QString description_;
+    std::unique_ptr<SoundServerHold> hold_;
     std::shared_ptr<SoundStream> stream_;
     // Streams told to stop whose thread may not have closed the device yet.
     std::vector<std::shared_ptr<SoundStream>> leaving_;

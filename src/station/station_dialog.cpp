@@ -317,12 +317,18 @@ void StationDialog::done(int result) {
     QDialog::done(result);
 }
 
+StationSettingsSettled &StationSettingsSettled::instance() {
+    static StationSettingsSettled settled;
+    return settled;
+}
+
 void editStationSettings(QWidget *parent, Prompts &prompts, const StationProbe &probe) {
     StationDialog dialog(loadStationSettings(), probe, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Sender und Ton "));
-    trap.step([&] { storeStationSettings(dialog.settings()); });
+    if (dialog.exec() == QDialog::Accepted) {
+        ErrorTrap trap(prompts, QStringLiteral("Fehler im Modul Sender und Ton "));
+        trap.step([&] { storeStationSettings(dialog.settings()); });
+    }
+    emit StationSettingsSettled::instance().settled(loadStationSettings());
 }
 
 } // namespace tarvik

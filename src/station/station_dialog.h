@@ -95,8 +95,21 @@ class StationDialog : public QDialog {
     QLabel *probeHint_ = nullptr;
 };
 
+// Tells what keeps an output of the station ready (the panel's sound output) that the dialog
+// has closed: settled() carries the settings as stored then, changed by OK or not, since a
+// probe may have played on the dialog's choice meanwhile.
+class StationSettingsSettled : public QObject {
+    Q_OBJECT
+  public:
+    static StationSettingsSettled &instance();
+
+  signals:
+    void settled(const tarvik::StationSettings &settings);
+};
+
 // Shows the dialog with the stored settings and stores what the operator confirms with OK; a
-// failure to store is reported ("Fehler im Modul Sender und Ton " and the number).
+// failure to store is reported ("Fehler im Modul Sender und Ton " and the number). Then
+// StationSettingsSettled tells the settings as stored.
 void editStationSettings(QWidget *parent, Prompts &prompts, const StationProbe &probe);
 
 } // namespace tarvik

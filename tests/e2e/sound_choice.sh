@@ -5,7 +5,7 @@
 # level and twist asked, and a sink that has gone is no longer listed and is reported by its
 # name and description before anything sounds; one that goes while a keyed sequence plays on it
 # ends the sequence with one report naming it, the transmitter released and nothing sounding
-# elsewhere.
+# elsewhere. Between commands one silent stream holds the chosen sink, and only that one.
 # Usage: sound_choice.sh BUILD_DIR
 set -euo pipefail
 
@@ -38,7 +38,7 @@ pulse_server_available || { echo "FAIL: $SOUND_SERVER is missing (scripts/setup 
 for tool in pactl parec multimon-ng rigctld rigctl; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
-for program in "$sound_to" "$ctl" "$levels"; do
+for program in "$sound_to" "$ctl" "$levels" "$build/bin/e2e_sound_hold"; do
   [ -x "$program" ] || { echo "FAIL: $program not built" >&2; exit 1; }
 done
 
@@ -122,6 +122,50 @@ level_check -12 0
 level_check -20 4
 level_check -35 -3
 level_check -8 -6
+
+# Between commands the chosen output of the server is held by one silent stream of ours: on the
+# sink chosen and no other, given back when an ALSA device is chosen and when the program ends,
+# and opened again on a sink that went and came back.
+held_on() {
+  local index
+  pactl list short sink-inputs | awk '{ print $2 }' | while read -r index; do
+    pactl list short sinks | awk -v i="$index" '$1 == i { print $2 }'
+  done | sort | tr '\n' ' '
+}
+# held EXPECTED WHAT: waits up to 3 s for the streams to play on EXPECTED ("" for none).
+held() {
+  local now
+  for _ in $(seq 30); do
+    now=$(held_on)
+    [ "$now" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: streams on '$now', expected on '$1'"
+}
+coproc HOLD { exec "$build/bin/e2e_sound_hold" 2>"$PULSE_TMP/hold.err"; }
+choose() {
+  echo "$1" >&"${HOLD[1]}"
+  read -r _ <&"${HOLD[0]}"
+}
+choose tarvik_other
+held "tarvik_other " "the second sink chosen"
+choose tarvik_sink
+held "tarvik_sink " "the first sink chosen after the second"
+choose "plughw:CARD=Keine,DEV=0"
+held "" "an ALSA device chosen"
+hold_module=$(pactl load-module module-null-sink sink_name=tarvik_hold rate=44100 channels=1)
+choose tarvik_hold
+held "tarvik_hold " "a third sink chosen"
+pactl unload-module "$hold_module"
+held "" "the third sink gone"
+hold_module=$(pactl load-module module-null-sink sink_name=tarvik_hold rate=44100 channels=1)
+choose tarvik_hold
+held "tarvik_hold " "the third sink back and chosen again"
+hold_pid=$HOLD_PID
+exec {HOLD[1]}>&-
+wait "$hold_pid" || fail "e2e_sound_hold ended with status $?: $(cat "$PULSE_TMP/hold.err")"
+held "" "the program ended"
+pactl unload-module "$hold_module"
 
 # A rig keyed by CAT through a rigctld with the dummy rig, on a port nobody uses.
 for _ in $(seq 20); do

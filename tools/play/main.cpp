@@ -251,6 +251,7 @@ int main(int argc, char *argv[]) {
     controls.pause = parser.value(pause).toInt(&pauseOk);
     const QStringList accessCodes = parser.value(codes).split(QLatin1Char(','));
     StationSettings station;
+    station.soundOutput = parser.value(device);
     bool delayOk = false;
     bool tailOk = false;
     station.txDelayMs = parser.value(txDelay).toInt(&delayOk);
