@@ -109,13 +109,13 @@ int main(int argc, char *argv[]) {
     const tarvik::StoredStation station = tarvik::readStationSettings();
     if (panel.pttTicked() && tarvik::unreadableKeying(station).isEmpty())
         player.holdKeyer(panel.portText(), station.settings);
-    // The output is made ready now and whenever the dialog has settled its choice, so that the
+    // The output is held from now on and whenever the dialog has settled its choice, so that the
     // first command, and the first after a change, sounds at once.
-    sound.setOutput(station.settings.soundOutput, station.settings.soundOutputDescription);
+    sound.holdOutput(station.settings.soundOutput);
     QObject::connect(&tarvik::StationSettingsSettled::instance(),
                      &tarvik::StationSettingsSettled::settled, &sound,
                      [&sound](const tarvik::StationSettings &settings) {
-                         sound.setOutput(settings.soundOutput, settings.soundOutputDescription);
+                         sound.holdOutput(settings.soundOutput);
                      });
     tarvik::CommandHistory commandHistory(prompts);
     tarvik::connectPlayer(panel, player, prompts, [&](const tarvik::PlayedCommand &command) {

@@ -54,7 +54,6 @@ class SoundOutput : public QObject {
   public:
     // The output the next start() plays to, by its stable name ("default", a sink of the sound
     // server, an ALSA card's name); the description names it in the report when it is gone.
-    // The output may be made ready from here on, so that the next start() sounds at once.
     virtual void setOutput(const QString &output, const QString &description) = 0;
     virtual void start(const SoundFormat &format, std::chrono::milliseconds wake) = 0;
     virtual void write(const QByteArray &samples) = 0;

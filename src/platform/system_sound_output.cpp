@@ -43,15 +43,18 @@ SystemSoundOutput::~SystemSoundOutput() {
 void SystemSoundOutput::setOutput(const QString &output, const QString &description) {
     device_ = output;
     description_ = description;
-    if (!viaSoundServer(output)) {
-        hold_.reset();
-        return;
-    }
-    // Reopened after whatever ended it: the server may be back, the sink plugged in again.
-    if (!hold_ || hold_->sink() != output || hold_->ended()) {
-        hold_.reset();
+}
+
+void SystemSoundOutput::holdOutput(const QString &output) {
+    heldOutput_ = output;
+    hold_.reset();
+    if (viaSoundServer(output))
         hold_ = std::make_unique<SoundServerHold>(output);
-    }
+}
+
+void SystemSoundOutput::reopenEndedHold() {
+    if (hold_ && hold_->ended())
+        holdOutput(heldOutput_);
 }
 
 void SystemSoundOutput::start(const SoundFormat &format, std::chrono::milliseconds wake) {
@@ -148,6 +151,8 @@ void SystemSoundOutput::look() {
     }
     if (isDrained) {
         release();
+        // Between streams, not beside one: the server or the sink may be back.
+        reopenEndedHold();
         emit drained();
         return;
     }

@@ -23,10 +23,8 @@ struct SoundStream;
 // own protocol (pulse_sound_stream.h), which starts at once with a short latency; ALSA names,
 // and "default" on a machine without a server, through ALSA (alsa_sound_stream.h). Each
 // start() opens a stream anew and the stream's end closes it. Between streams an output of the
-// sound server is held by a silent stream of its own (sound_server_hold.h), from setOutput()
-// until another output is chosen or the object ends, so that the server
-// neither suspends it nor works far ahead on it and the next stream sounds at once; an ALSA
-// device is not held, since no other program could use it meanwhile.
+// sound server can be held by a silent stream of its own (holdOutput()), so that the server
+// neither suspends it nor works far ahead on it and the next stream sounds at once.
 //
 // A thread of its own plays each stream, so that a sound server that hangs holds up that
 // thread and never the windows; the caller's side looks at it every few milliseconds, turns
@@ -43,6 +41,12 @@ class SystemSoundOutput : public SoundOutput {
     ~SystemSoundOutput() override;
 
     void setOutput(const QString &output, const QString &description) override;
+    // Holds this output between streams (sound_server_hold.h) until another is held or the
+    // object ends; an ALSA device is not held, since no other program could use it meanwhile.
+    // A hold that has ended (the server or the sink gone) is opened again after the next stream
+    // that drains. Opened while the program idles, not as a stream starts: on PipeWire a hold
+    // starting beside a stream may stretch its tones by a few milliseconds.
+    void holdOutput(const QString &output);
 
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;
     void write(const QByteArray &samples) override;
@@ -53,9 +57,11 @@ class SystemSoundOutput : public SoundOutput {
     void look();
     void fail(const Failure &failure);
     void release();
+    void reopenEndedHold();
 
     QString device_;
     QString description_;
+    QString heldOutput_;
     std::unique_ptr<SoundServerHold> hold_;
     std::shared_ptr<SoundStream> stream_;
     // Streams told to stop whose thread may not have closed the device yet.

@@ -125,7 +125,7 @@ level_check -8 -6
 
 # Between commands the chosen output of the server is held by one silent stream of ours: on the
 # sink chosen and no other, given back when an ALSA device is chosen and when the program ends,
-# and opened again on a sink that went and came back.
+# and opened again after a command on a sink that went and came back.
 held_on() {
   local index
   pactl list short sink-inputs | awk '{ print $2 }' | while read -r index; do
@@ -143,24 +143,28 @@ held() {
   fail "$2: streams on '$now', expected on '$1'"
 }
 coproc HOLD { exec "$build/bin/e2e_sound_hold" 2>"$PULSE_TMP/hold.err"; }
+# choose LINE: hands the line to e2e_sound_hold and prints its answer.
 choose() {
+  local answer
   echo "$1" >&"${HOLD[1]}"
-  read -r _ <&"${HOLD[0]}"
+  read -r answer <&"${HOLD[0]}"
+  echo "$answer"
 }
-choose tarvik_other
+choose tarvik_other >/dev/null
 held "tarvik_other " "the second sink chosen"
-choose tarvik_sink
+choose tarvik_sink >/dev/null
 held "tarvik_sink " "the first sink chosen after the second"
-choose "plughw:CARD=Keine,DEV=0"
+choose "plughw:CARD=Keine,DEV=0" >/dev/null
 held "" "an ALSA device chosen"
 hold_module=$(pactl load-module module-null-sink sink_name=tarvik_hold rate=44100 channels=1)
-choose tarvik_hold
+choose tarvik_hold >/dev/null
 held "tarvik_hold " "a third sink chosen"
 pactl unload-module "$hold_module"
 held "" "the third sink gone"
 hold_module=$(pactl load-module module-null-sink sink_name=tarvik_hold rate=44100 channels=1)
-choose tarvik_hold
-held "tarvik_hold " "the third sink back and chosen again"
+answer=$(choose "spiele tarvik_hold")
+[ "$answer" = gespielt ] || fail "a key on the third sink come back: $answer"
+held "tarvik_hold " "the third sink back and a command played on it"
 hold_pid=$HOLD_PID
 exec {HOLD[1]}>&-
 wait "$hold_pid" || fail "e2e_sound_hold ended with status $?: $(cat "$PULSE_TMP/hold.err")"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plays command sequences through the panel's player and the real sound output:
 //   tarvik16-play [--highspeed] [--pause N] [--start C] [--codes c1,...,c6] [--device D]
-//                 [--ptt] [--ptt-method stand-in|cat|cm108] [--rigctld HOST:PORT]
+//                 [--hold] [--ptt] [--ptt-method stand-in|cat|cm108] [--rigctld HOST:PORT]
 //                 [--rigctld-log FILE] [--hidraw FIFO] [--tx-delay MS] [--tx-tail MS] CODE...
 // No transmitter is keyed. With --ptt the player keys by the method given and the tool notes
 // when the device changed state (see keying_watch.h): a stand-in keyer (what RTS and DTR do),
@@ -214,6 +214,9 @@ int main(int argc, char *argv[]) {
         QStringLiteral("c1,...,c6"), QStringLiteral("6272,6273,6275,6277,3681,3683"));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("ALSA device."),
                                     QStringLiteral("D"), QStringLiteral("default"));
+    const QCommandLineOption hold(
+        QStringLiteral("hold"),
+        QStringLiteral("Hold the output between commands from the start, as the panel does."));
     const QCommandLineOption ptt(
         QStringLiteral("ptt"),
         QStringLiteral("Key the transmitter and print the PTT lead and tail."));
@@ -238,8 +241,8 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption txTail(QStringLiteral("tx-tail"),
                                     QStringLiteral("Keyed after the last gap, 0 to 1000 ms."),
                                     QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({highspeed, pause, start, codes, device, ptt, method, rigctld, rigctldLog,
-                       hidraw, txDelay, txTail});
+    parser.addOptions({highspeed, pause, start, codes, device, hold, ptt, method, rigctld,
+                       rigctldLog, hidraw, txDelay, txTail});
     parser.addPositionalArgument(QStringLiteral("CODE"),
                                  QStringLiteral("Command codes such as 11 or \"3*\"."));
     parser.process(app);
@@ -282,6 +285,8 @@ int main(int argc, char *argv[]) {
 
     keepAlsaMessagesOffStderr();
     SystemSoundOutput sound(parser.value(device));
+    if (parser.isSet(hold))
+        sound.holdOutput(parser.value(device));
     StderrPrompts prompts;
     Run run(sound, controls, station, parser.positionalArguments(), *watch, prompts);
     run.next();
