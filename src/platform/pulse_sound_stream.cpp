@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pulse_sound_stream.h"
 
+#include "platform/pulse_connection.h"
 #include "platform/sound_outputs.h"
 #include "platform/sound_server_errors.h"
 
@@ -15,10 +16,6 @@ namespace tarvik {
 
 namespace {
 
-// The server's output holds this much ahead of what has sounded: short, so that a command goes
-// on the air at once. The server asks for more in steps of this size, early, before its output
-// runs low.
-constexpr std::chrono::microseconds kOutputLatency{20'000};
 // What the server holds of the stream besides: long enough that a busy machine does not leave it
 // without samples in the middle of a tone. It is played from on the server's own thread; this
 // thread only tops it up now and then, and a stop drops it.
@@ -36,8 +33,8 @@ class ServerStream {
     ServerStream(std::shared_ptr<SoundStream> stream, QString sink, QString description,
                  SoundFormat format)
         : shared_(std::move(stream)), sink_(std::move(sink)), description_(std::move(description)),
-          format_(format), named_(sink_ != QLatin1String("default")), loop_(pa_mainloop_new()),
-          context_(pa_context_new(pa_mainloop_get_api(loop_), "tarvik16")) {}
+          format_(format), named_(sink_ != QLatin1String("default")), loop_(server_.loop()),
+          context_(server_.context()) {}
 
     ~ServerStream() {
         for (pa_operation *operation : {timing_, drain_, subscription_})
@@ -52,9 +49,6 @@ class ServerStream {
             pa_stream_unref(stream_);
         }
         pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        pa_mainloop_free(loop_);
     }
     ServerStream(const ServerStream &) = delete;
     ServerStream &operator=(const ServerStream &) = delete;
@@ -95,9 +89,8 @@ class ServerStream {
             fail(step);
     }
 
-    // A server started for us would not be the one the operator set up: none is started.
     void connect() {
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (!server_.connect())
             throw NoServer{};
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(context_);
@@ -120,12 +113,7 @@ class ServerStream {
             fail(u"öffnen"_s);
         pa_stream_set_underflow_callback(stream_, &ServerStream::onUnderflow, this);
         pa_stream_set_moved_callback(stream_, &ServerStream::onMoved, this);
-        pa_buffer_attr buffer{};
-        buffer.maxlength = uint32_t(-1);
-        buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBuffer.count()), &sampleSpec));
-        buffer.prebuf = uint32_t(-1);
-        buffer.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(kOutputLatency.count()), &sampleSpec));
-        buffer.fragsize = uint32_t(-1);
+        const pa_buffer_attr buffer = playbackBuffer(sampleSpec, kBuffer);
         // A chosen sink is kept: tones moved to another output would key the transmitter
         // while they sound elsewhere.
         const auto flags =
@@ -282,6 +270,7 @@ class ServerStream {
     QString description_;
     SoundFormat format_;
     bool named_;
+    PulseConnection server_;
     pa_mainloop *loop_;
     pa_context *context_;
     pa_stream *stream_ = nullptr;

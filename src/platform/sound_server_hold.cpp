@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_server_hold.h"
 
-#include <pulse/pulseaudio.h>
+#include "platform/pulse_connection.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,9 +21,8 @@ struct SoundServerHold::State {
 
 namespace {
 
-// The latency a command's stream asks of the sink: the hold asks the same, so that the sink
-// never works further ahead than a command would let it.
-constexpr std::chrono::microseconds kOutputLatency{20'000};
+// A command's stream asks for the same steps (playbackBuffer()), so that the sink never works
+// further ahead than a command would let it.
 constexpr std::chrono::microseconds kBuffer{100'000};
 // How long closing may hold up the caller when the server does not answer.
 constexpr std::chrono::milliseconds kCloseLimit{500};
@@ -31,11 +30,9 @@ constexpr std::chrono::milliseconds kCloseLimit{500};
 class HeldStream {
   public:
     HeldStream(SoundServerHold::State &state, const QString &sink)
-        : state_(state), sink_(sink.toUtf8()), named_(sink != QLatin1String("default")),
-          loop_(pa_mainloop_new()),
-          context_(pa_context_new(pa_mainloop_get_api(loop_), "tarvik16")) {
+        : state_(state), sink_(sink.toUtf8()), named_(sink != QLatin1String("default")) {
         const std::lock_guard lock(state_.mutex);
-        state_.loop = loop_;
+        state_.loop = server_.loop();
     }
 
     ~HeldStream() {
@@ -48,21 +45,18 @@ class HeldStream {
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        pa_mainloop_free(loop_);
     }
     HeldStream(const HeldStream &) = delete;
     HeldStream &operator=(const HeldStream &) = delete;
 
-    // Until stopped or failed; a server started for us would not be the operator's.
+    // Until stopped or failed.
     void run() {
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (!server_.connect())
             return;
         while (going()) {
-            if (!stream_ && pa_context_get_state(context_) == PA_CONTEXT_READY && !open())
+            if (!stream_ && pa_context_get_state(server_.context()) == PA_CONTEXT_READY && !open())
                 return;
-            if (pa_mainloop_iterate(loop_, 1, nullptr) < 0)
+            if (pa_mainloop_iterate(server_.loop(), 1, nullptr) < 0)
                 return;
         }
     }
@@ -74,7 +68,7 @@ class HeldStream {
             if (state_.stopping)
                 return false;
         }
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)))
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(server_.context())))
             return false;
         return !stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
     }
@@ -82,16 +76,11 @@ class HeldStream {
     // At the sink's own rate and channels, so that the server converts nothing.
     bool open() {
         const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, 48000, 1};
-        stream_ = pa_stream_new(context_, "DTMF bereit", &sampleSpec, nullptr);
+        stream_ = pa_stream_new(server_.context(), "DTMF bereit", &sampleSpec, nullptr);
         if (!stream_)
             return false;
         pa_stream_set_write_callback(stream_, &HeldStream::onWrite, this);
-        pa_buffer_attr buffer{};
-        buffer.maxlength = uint32_t(-1);
-        buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBuffer.count()), &sampleSpec));
-        buffer.prebuf = uint32_t(-1);
-        buffer.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(kOutputLatency.count()), &sampleSpec));
-        buffer.fragsize = uint32_t(-1);
+        const pa_buffer_attr buffer = playbackBuffer(sampleSpec, kBuffer);
         // Held on the chosen sink only: elsewhere it would keep another output busy.
         const auto flags =
             pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_FIX_RATE |
@@ -110,8 +99,7 @@ class HeldStream {
     SoundServerHold::State &state_;
     QByteArray sink_;
     bool named_;
-    pa_mainloop *loop_;
-    pa_context *context_;
+    PulseConnection server_;
     pa_stream *stream_ = nullptr;
     std::vector<char> zeros_; // 16-bit silence
 };

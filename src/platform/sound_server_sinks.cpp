@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_server_sinks.h"
 
+#include "platform/pulse_connection.h"
 #include "platform/sound_server_errors.h"
-
-#include <pulse/pulseaudio.h>
 
 #include <chrono>
 
@@ -32,39 +31,35 @@ void addSink(pa_context *, const pa_sink_info *info, int last, void *data) {
 // One connection to the server, ended whichever way the listing ends.
 class Connection {
   public:
-    Connection()
-        : loop_(pa_mainloop_new()),
-          context_(pa_context_new(pa_mainloop_get_api(loop_), "tarvik16")) {}
+    Connection() = default;
     ~Connection() {
         if (operation_)
             pa_operation_unref(operation_);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        pa_mainloop_free(loop_);
     }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
     QList<SoundOutputEntry> sinks() {
-        // Never a server started for a list: one that is not running has no sinks to offer.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        // A server that is not running has no sinks to offer.
+        if (!server_.connect())
             fail();
         Listing listing;
         const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
         while (!listing.done) {
-            const pa_context_state_t state = pa_context_get_state(context_);
+            const pa_context_state_t state = pa_context_get_state(server_.context());
             if (!PA_CONTEXT_IS_GOOD(state))
                 fail();
             if (state == PA_CONTEXT_READY && !operation_)
-                operation_ = pa_context_get_sink_info_list(context_, addSink, &listing);
+                operation_ = pa_context_get_sink_info_list(server_.context(), addSink, &listing);
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 throw Failure(error::DeviceIo,
                               QStringLiteral("Tonserver antwortet nicht innerhalb von %1 ms")
                                   .arg(kAnswerLimit.count()));
-            if (pa_mainloop_prepare(loop_, int(left.count())) < 0 || pa_mainloop_poll(loop_) < 0 ||
-                pa_mainloop_dispatch(loop_) < 0)
+            pa_mainloop *loop = server_.loop();
+            if (pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
+                pa_mainloop_dispatch(loop) < 0)
                 fail();
         }
         return listing.sinks;
@@ -72,13 +67,12 @@ class Connection {
 
   private:
     [[noreturn]] void fail() const {
-        throw Failure(
-            error::DeviceIo,
-            QStringLiteral("Tonserver: %1").arg(soundServerErrorText(pa_context_errno(context_))));
+        throw Failure(error::DeviceIo,
+                      QStringLiteral("Tonserver: %1")
+                          .arg(soundServerErrorText(pa_context_errno(server_.context()))));
     }
 
-    pa_mainloop *loop_;
-    pa_context *context_;
+    PulseConnection server_;
     pa_operation *operation_ = nullptr;
 };
 
