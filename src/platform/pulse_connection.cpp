@@ -16,12 +16,13 @@ bool PulseConnection::connect() {
     return pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
-pa_buffer_attr playbackBuffer(const pa_sample_spec &spec, std::chrono::microseconds length) {
+pa_buffer_attr playbackBuffer(const pa_sample_spec &sampleSpec, std::chrono::microseconds length) {
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &spec));
+    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &sampleSpec));
     buffer.prebuf = uint32_t(-1);
-    buffer.minreq = uint32_t(pa_usec_to_bytes(pa_usec_t(kServerOutputLatency.count()), &spec));
+    buffer.minreq =
+        uint32_t(pa_usec_to_bytes(pa_usec_t(kServerOutputLatency.count()), &sampleSpec));
     buffer.fragsize = uint32_t(-1);
     return buffer;
 }

@@ -36,6 +36,6 @@ inline constexpr std::chrono::microseconds kServerOutputLatency{20'000};
 
 // The buffer of a playback stream: `length` of it held in the server, topped up in steps of
 // kServerOutputLatency, with the server's own choice for the rest.
-pa_buffer_attr playbackBuffer(const pa_sample_spec &spec, std::chrono::microseconds length);
+pa_buffer_attr playbackBuffer(const pa_sample_spec &sampleSpec, std::chrono::microseconds length);
 
 } // namespace tarvik

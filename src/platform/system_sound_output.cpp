@@ -46,6 +46,9 @@ void SystemSoundOutput::setOutput(const QString &output, const QString &descript
 }
 
 void SystemSoundOutput::holdOutput(const QString &output) {
+    // A hold given back and opened anew would leave the sink without a stream for a moment.
+    if (hold_ && output == heldOutput_ && !hold_->ended())
+        return;
     heldOutput_ = output;
     hold_.reset();
     if (viaSoundServer(output))

@@ -42,10 +42,11 @@ class SystemSoundOutput : public SoundOutput {
 
     void setOutput(const QString &output, const QString &description) override;
     // Holds this output between streams (sound_server_hold.h) until another is held or the
-    // object ends; an ALSA device is not held, since no other program could use it meanwhile.
-    // A hold that has ended (the server or the sink gone) is opened again after the next stream
-    // that drains. Opened while the program idles, not as a stream starts: on PipeWire a hold
-    // starting beside a stream may stretch its tones by a few milliseconds.
+    // object ends; the output already held stays held as it is; an ALSA device is not held, since
+    // no other program could use it meanwhile. A hold that has ended (the server or the sink gone)
+    // is opened again after the next stream that drains. Opened while the program idles, not as a
+    // stream starts: on PipeWire a hold starting beside a stream may stretch its tones by a few
+    // milliseconds.
     void holdOutput(const QString &output);
 
     void start(const SoundFormat &format, std::chrono::milliseconds wake) override;

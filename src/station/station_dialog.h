@@ -96,8 +96,7 @@ class StationDialog : public QDialog {
 };
 
 // Tells what keeps an output of the station ready (the panel's sound output) that the dialog
-// has closed: settled() carries the settings as stored then, changed by OK or not, since a
-// probe may have played on the dialog's choice meanwhile.
+// has closed: settled() carries the settings as stored then, whether OK changed them or not.
 class StationSettingsSettled : public QObject {
     Q_OBJECT
   public:

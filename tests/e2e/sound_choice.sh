@@ -124,8 +124,9 @@ level_check -35 -3
 level_check -8 -6
 
 # Between commands the chosen output of the server is held by one silent stream of ours: on the
-# sink chosen and no other, given back when an ALSA device is chosen and when the program ends,
-# and opened again after a command on a sink that went and came back.
+# sink chosen and no other, kept as it is when chosen again, given back when an ALSA device is
+# chosen and when the program ends, and opened again after a command on a sink that went and
+# came back.
 held_on() {
   local index
   pactl list short sink-inputs | awk '{ print $2 }' | while read -r index; do
@@ -154,6 +155,12 @@ choose tarvik_other >/dev/null
 held "tarvik_other " "the second sink chosen"
 choose tarvik_sink >/dev/null
 held "tarvik_sink " "the first sink chosen after the second"
+# Chosen again (the dialog closed unchanged): the same stream stays, the sink never without one.
+stream=$(pactl list short sink-inputs | awk '{ print $1 }')
+choose tarvik_sink >/dev/null
+sleep 0.3
+[ "$(pactl list short sink-inputs | awk '{ print $1 }')" = "$stream" ] ||
+  fail "the held output chosen again was opened anew"
 choose "plughw:CARD=Keine,DEV=0" >/dev/null
 held "" "an ALSA device chosen"
 hold_module=$(pactl load-module module-null-sink sink_name=tarvik_hold rate=44100 channels=1)
