@@ -348,6 +348,20 @@ void CtlPlayTest::unreadableStoredSettings_data() {
                                                          "rts down",
                                                          "rts down",
                                                          "close"};
+    // A damaged line costs only itself: the lines behind it are read as stored.
+    QTest::newRow("output on a damaged line")
+        << QByteArray("sound=\"default\nkeying=KAT\n") << QByteArray() << QStringList{} << 5
+        << "station/sound = „\"default“ (Zeile 2, Tonausgabe)\nstation/keying = „KAT“ (Tastung)\n" +
+               refused + ", bis die Tastung und die Tonausgabe"
+        << QStringList{};
+    QTest::newRow("output on a damaged line, given on the command line")
+        << QByteArray("sound=\"default\nlevelDbfs=laut\n") << QByteArray()
+        << QStringList{"--sound", "default"} << 0 << "station/levelDbfs = „laut“ (es gilt -12)"
+        << QStringList{};
+    QTest::newRow("method on a damaged line")
+        << QByteArray("keying=\"dtr\n") << keyed << QStringList{} << 5
+        << "station/keying = „\"dtr“ (Zeile 2, Tastung)\n" + refused + ", bis die Tastung unter"
+        << QStringList{};
     QTest::newRow("level unreadable")
         << QByteArray("levelDbfs=laut\n") << QByteArray() << QStringList{} << 0
         << "station/levelDbfs = „laut“ (es gilt -12)" << QStringList{};
@@ -388,8 +402,10 @@ void CtlPlayTest::unreadableStoredSettings() {
     if (told.isEmpty()) {
         QCOMPARE(run.prompts.log, QStringList());
     } else {
-        QCOMPARE(run.prompts.messages.size(), 1);
-        const QString &text = run.prompts.messages[0].text;
+        // A damaged line is also told as the file's damage, once in a run of the program.
+        const qsizetype damageTold = run.prompts.messages.size() - 1;
+        QVERIFY(damageTold == 0 || (damageTold == 1 && told.contains("(Zeile ")));
+        const QString &text = run.prompts.messages.last().text;
         QVERIFY2(text.startsWith("Fehler im Modul Sender und Ton 380\n" + configurationFile()),
                  qPrintable(text));
         QVERIFY2(text.contains(told), qPrintable(text));

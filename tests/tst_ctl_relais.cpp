@@ -3,7 +3,7 @@
 // panel's menu without a display, a damaged list kept as it is, and two programs changing the
 // list at once.
 
-#include "common/settings_file_damage.h"
+#include "platform/failure.h"
 #include "repeaters/repeaters.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ class CtlRelaisTest : public QObject {
     void theMenusWorkWithoutADisplay();
     void wrongCalls_data();
     void wrongCalls();
-    void aDamagedListIsUsedAsFarAsItCanBeReadAndKept();
+    void aDamagedListIsUsedAsFarAsItCanBeReadAndNeverLosesAnEntry();
     void twoProgramsChangingTheListAtOnceBothKeepTheirChange();
 
   private:
@@ -171,33 +171,81 @@ void CtlRelaisTest::wrongCalls() {
     QVERIFY(!QFileInfo::exists(repeatersFile()));
 }
 
-// The readable entries are listed, the damage said once with its line, the file left as it
-// is; the next change writes the list from the readable entries and keeps the old file.
-void CtlRelaisTest::aDamagedListIsUsedAsFarAsItCanBeReadAndKept() {
-    const QByteArray damaged = "[General]\nlast=DB0XYZ\n\n[relais]\n1\\folder=/d/abc\n"
-                               "1\\name=\"DB0ABC\n2\\folder=/d/xyz\n2\\name=DB0XYZ\nsize=2\n";
+// The readable entries are listed and --relais finds them, the damage is said once naming
+// every damaged line. No change of the list is made until the file is mended, whichever program
+// tries (tarvik16-ctl here, the panel through the same list in this process): the entry on the
+// damaged line stays, and no folder is made for a refused repeater. Mended, the entry is back
+// with its folder, and the list changes again.
+void CtlRelaisTest::aDamagedListIsUsedAsFarAsItCanBeReadAndNeverLosesAnEntry() {
+    const QString berg = data_ + u"/relais/DB0XYZ"_s;
+    const QByteArray whole = "[General]\nlast=DB0ABC\n\n[relais]\n1\\folder=/d/abc\n"
+                             "1\\name=DB0ABC\n2\\folder=" +
+                             berg.toUtf8() + "\n2\\name=DB0XYZ Berg\nsize=2\n";
+    const QByteArray damaged = QByteArray(whole)
+                                   .replace("2\\name=DB0XYZ Berg", "2\\name=\"DB0XYZ Berg")
+                                   .replace("1\\folder=/d/abc", "1\\folder=/d/abc\\");
+    QVERIFY(QDir().mkpath(berg));
     QVERIFY(QDir().mkpath(QFileInfo(repeatersFile()).absolutePath()));
-    QFile file(repeatersFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(damaged);
-    file.close();
+    const auto write = [](const QByteArray &content) {
+        QFile file(repeatersFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(damaged);
 
     Run run = ctl({u"relais"_s, u"list"_s});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, u"*\tDB0XYZ\t/d/xyz\n"_s);
-    QCOMPARE(run.err.count(u"relais.conf, Zeile 6 lässt sich nicht lesen"_s), 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err.count(u"relais.conf, Zeilen 5 und 8 lassen sich nicht lesen"_s), 1);
     QCOMPARE(readFile(repeatersFile()), damaged);
+    write(QByteArray(damaged).replace("1\\folder=/d/abc\\", "1\\folder=/d/abc"));
+    QCOMPARE(ctl({u"relais"_s, u"list"_s}).out, u"*\tDB0ABC\t/d/abc\n"_s);
+    QCOMPARE(ctl({u"--relais"_s, u"DB0ABC"_s, u"version"_s, u"--help"_s}).status, 0);
+    const QByteArray oneDamaged = readFile(repeatersFile());
 
-    // --relais finds the repeaters that can be read.
-    run = ctl({u"--relais"_s, u"DB0XYZ"_s, u"version"_s, u"--help"_s});
-    QCOMPARE(run.status, 0);
+    const QString refused = u"tarvik16-ctl: Die Liste der Relais lässt sich nicht speichern.\n"
+                            "%1, Zeile 8 lässt sich nicht lesen."_s.arg(repeatersFile());
+    const QList<QStringList> changes{{u"new"_s, u"DL0NEU"_s},
+                                     {u"new"_s, u"DB0XYZ Berg"_s},
+                                     {u"use"_s, u"DB0ABC"_s},
+                                     {u"rename"_s, u"DB0ABC"_s, u"DB0ABC 2m"_s},
+                                     {u"remove"_s, u"DB0ABC"_s}};
+    for (const QStringList &change : changes) {
+        run = ctl(QStringList{u"relais"_s} + change);
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.startsWith(refused), qPrintable(run.err));
+        try {
+            changeRepeaters(repeatersFile(), [](const RepeaterList &now) {
+                return withNewRepeater(now, u"DL0ZWO"_s, u"/d"_s);
+            });
+            QFAIL("a damaged list was changed");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.reason().contains(u"Zeile 8"_s), qPrintable(failure.reason()));
+        }
+        QCOMPARE(readFile(repeatersFile()), oneDamaged);
+    }
+    QVERIFY(!QFileInfo::exists(data_ + u"/relais/DL0NEU"_s));
+    QVERIFY(!QFileInfo::exists(data_ + u"/relais/DB0XYZ Berg"_s));
 
-    run = ctl({u"relais"_s, u"new"_s, u"DL0NEU"_s});
+    // Mended by the operator: the entry is back with its folder.
+    write(whole);
+    QCOMPARE(ctl({u"relais"_s, u"new"_s, u"DL0NEU"_s}).status, 0);
+    QCOMPARE(ctl({u"relais"_s, u"new"_s, u"db0xyz berg"_s}).status, 2);
+    QCOMPARE(loadRepeaters(repeatersFile()).find(u"DB0XYZ Berg"_s)->folder, berg);
+    QCOMPARE(names(loadRepeaters(repeatersFile())),
+             (QStringList{u"DB0ABC"_s, u"DB0XYZ Berg"_s, u"DL0NEU"_s}));
+
+    // Removed, its folder is offered to a new repeater of its folder's name in any letter case.
+    QCOMPARE(ctl({u"relais"_s, u"remove"_s, u"DB0XYZ Berg"_s}).status, 0);
+    QFile codes(berg + u"/DTMF_CODE.INI"_s);
+    QVERIFY(codes.open(QIODevice::WriteOnly));
+    codes.close();
+    run = ctl({u"relais"_s, u"new"_s, u"db0xyz"_s});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err.count(u"Zeile 6"_s), 1);
-    QCOMPARE(readFile(backupFile(repeatersFile())), damaged);
-    QCOMPARE(names(loadRepeaters(repeatersFile())), (QStringList{u"DB0XYZ"_s, u"DL0NEU"_s}));
-    QCOMPARE(ctl({u"relais"_s, u"list"_s}).err, QString());
+    QVERIFY2(run.err.startsWith(u"tarvik16-ctl: Der Ordner %1 gibt es schon (Zugangscodes, "
+                                "Verlauf): übernommen.\n"_s.arg(berg)),
+             qPrintable(run.err));
+    QCOMPARE(loadRepeaters(repeatersFile()).find(u"db0xyz"_s)->folder, berg);
 }
 
 // Each round two programs make a repeater at the same moment: afterwards the list holds every

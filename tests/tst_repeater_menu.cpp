@@ -9,6 +9,7 @@
 #include "recording_panel.h"
 #include "repeaters/repeater_in_use.h"
 #include "repeaters/repeaters.h"
+#include "working_folder.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -99,6 +100,8 @@ class RepeaterMenuTest : public QObject {
     void aValueThatCannotBeKeptIsAskedAbout();
     void anotherProgramsChangesAreSeenAndKept();
     void aLeftFolderIsTakenOnlyWhenTheOperatorSaysSo();
+    void aNewRepeaterKeepsTheTypedCodesFirst();
+    void aDamagedListIsNotChanged();
 };
 
 void RepeaterMenuTest::menuNamesTheRepeaters() {
@@ -343,6 +346,77 @@ void RepeaterMenuTest::aLeftFolderIsTakenOnlyWhenTheOperatorSaysSo() {
     QCOMPARE(station.asked.last(), question);
     QCOMPARE(loadRepeaters(repeatersFile()).find(u"DB0XYZ"_s)->folder, folder);
     QCOMPARE(station.code1(), u"2222"_s);
+}
+
+// Codes typed into the panel are kept in the folder left before a new repeater is taken into
+// use, as a switch keeps them: from a start in the working folder without any repeater, then
+// from a repeater. Back in a repeater, the panel shows what was typed there.
+void RepeaterMenuTest::aNewRepeaterKeepsTheTypedCodesFirst() {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(u"data"_s).toLocal8Bit());
+    const QString data = home.filePath(u"data/tarvik16"_s);
+    const WorkingFolder working;
+    RecordingPanel panel(true);
+    RepeaterMenu menu(panel.window, panel.prompts, {}, std::nullopt, data);
+    // The values as the panel holds them when the repeater is made.
+    const auto typeAndMake = [&](const QString &code, const QString &name) {
+        panel.child<QLineEdit>(u"Code1"_s)->setText(code);
+        const QByteArray typed = accessCodeFileBytes(panel.window.accessCodeSettings());
+        panel.prompts.inputAnswers.enqueue(name);
+        menu.addNew();
+        return typed;
+    };
+    const auto kept = [](const QString &folder) {
+        QFile file(folder + u"/"_s + kAccessCodeFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    QByteArray typed = typeAndMake(u"1111"_s, u"DB0ABC"_s);
+    QCOMPARE(menu.inUse()->name, u"DB0ABC"_s);
+    QCOMPARE(kept(working.root()), typed);
+
+    typed = typeAndMake(u"2222"_s, u"DB0XYZ"_s);
+    QCOMPARE(menu.inUse()->name, u"DB0XYZ"_s);
+    QCOMPARE(kept(data + u"/relais/DB0ABC"_s), typed);
+
+    menu.switchTo(u"DB0ABC"_s);
+    QCOMPARE(panel.child<QLineEdit>(u"Code1"_s)->text(), u"2222"_s);
+    // Asked the names, nothing else.
+    QCOMPARE(
+        panel.prompts.log,
+        QStringList(2, u"input|Name des neuen Relais (z. B. sein Rufzeichen):|Neues Relais|"_s));
+}
+
+// A list with a damaged line is not changed from the menu, so that the entry on it is never
+// lost: making, renaming and removing say why, naming the line; a switch still loads the
+// repeater, and the file stays as it is.
+void RepeaterMenuTest::aDamagedListIsNotChanged() {
+    Station station;
+    QFile file(repeatersFile());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("3\\name=\"DB0QQQ\n");
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    station.panel.prompts.inputAnswers.enqueue(u"DB0NEU"_s);
+    station.action(u"Neues Relais …"_s)->trigger();
+    station.action(u"Umbenennen …"_s)->trigger();
+    station.action(u"Entfernen …"_s)->trigger();
+    QCOMPARE(station.panel.prompts.log.size(), 3);
+    for (const QString &said : std::as_const(station.panel.prompts.log))
+        QVERIFY2(said.contains(u"relais.conf, Zeile 10 lässt sich nicht lesen"_s),
+                 qPrintable(said));
+    QVERIFY(!QFileInfo::exists(station.data + u"/relais/DB0NEU"_s));
+    QCOMPARE(station.asked, QStringList());
+
+    station.panel.prompts.log.clear();
+    station.action(u"DB0XYZ"_s)->trigger();
+    QCOMPARE(station.code1(), u"2222"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
 }
 
 QTEST_MAIN(RepeaterMenuTest)

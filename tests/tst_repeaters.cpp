@@ -11,6 +11,7 @@
 #include "common/settings_file_damage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,43 +229,51 @@ QByteArray withLine(int number, const QByteArray &line) {
 
 void RepeatersTest::damagedFile_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("damagedLine"); // 0: none
+    QTest::addColumn<QList<int>>("damagedLines");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("last");
 
     const QStringList both{u"DB0ABC"_s, u"DB0XYZ"_s};
-    QTest::newRow("whole") << kWholeList << 0 << both << u"DB0XYZ"_s;
+    QTest::newRow("whole") << kWholeList << QList<int>{} << both << u"DB0XYZ"_s;
     QTest::newRow("with CR LF and a comment")
-        << QByteArray(kWholeList).replace("\n", "\r\n").prepend("; von Hand\r\n") << 0 << both
-        << u"DB0XYZ"_s;
+        << QByteArray(kWholeList).replace("\n", "\r\n").prepend("; von Hand\r\n") << QList<int>{}
+        << both << u"DB0XYZ"_s;
     QTest::newRow("names with quotes, commas and umlauts, as written")
-        << withLine(6, "1\\name=\"Relais, \\\"H\xc3\xb6he\\\" = 1; [a]\"") << 0
+        << withLine(6, "1\\name=\"Relais, \\\"H\xc3\xb6he\\\" = 1; [a]\"") << QList<int>{}
         << QStringList{u"Relais, \"Höhe\" = 1; [a]"_s, u"DB0XYZ"_s} << u"DB0XYZ"_s;
     // The reader would take every line behind an open quote into this one value.
-    QTest::newRow("stray quote in a name")
-        << withLine(6, "1\\name=\"DB0ABC") << 6 << QStringList{u"DB0XYZ"_s} << u"DB0XYZ"_s;
+    QTest::newRow("stray quote in a name") << withLine(6, "1\\name=\"DB0ABC") << QList<int>{6}
+                                           << QStringList{u"DB0XYZ"_s} << u"DB0XYZ"_s;
     QTest::newRow("stray quote in the first line of values")
-        << withLine(2, "last=\"DB0XYZ") << 2 << both << QString();
+        << withLine(2, "last=\"DB0XYZ") << QList<int>{2} << both << QString();
     QTest::newRow("escape at the end of a line")
-        << withLine(5, "1\\folder=/d/abc\\") << 5 << QStringList{u"DB0XYZ"_s} << u"DB0XYZ"_s;
+        << withLine(5, "1\\folder=/d/abc\\") << QList<int>{5} << QStringList{u"DB0XYZ"_s}
+        << u"DB0XYZ"_s;
     QTest::newRow("cut short inside a line, the count lost")
-        << kWholeList.left(kWholeList.indexOf("2\\name") + 4) << 8 << QStringList{u"DB0ABC"_s}
-        << u"DB0XYZ"_s;
+        << kWholeList.left(kWholeList.indexOf("2\\name") + 4) << QList<int>{8}
+        << QStringList{u"DB0ABC"_s} << u"DB0XYZ"_s;
     QTest::newRow("bytes that are no text")
-        << withLine(7, QByteArray("2\\folder=/d/\x00\x01\xff", 15)) << 7 << QStringList{u"DB0ABC"_s}
-        << u"DB0XYZ"_s;
-    QTest::newRow("Latin-1, not UTF-8")
-        << withLine(8, "2\\name=H\xf6he") << 8 << QStringList{u"DB0ABC"_s} << u"DB0XYZ"_s;
+        << withLine(7, QByteArray("2\\folder=/d/\x00\x01\xff", 15)) << QList<int>{7}
+        << QStringList{u"DB0ABC"_s} << u"DB0XYZ"_s;
+    QTest::newRow("Latin-1, not UTF-8") << withLine(8, "2\\name=H\xf6he") << QList<int>{8}
+                                        << QStringList{u"DB0ABC"_s} << u"DB0XYZ"_s;
+    // The entries under it cannot be told from those of another section.
     QTest::newRow("section not closed")
-        << withLine(4, "[relais") << 4 << QStringList{} << u"DB0XYZ"_s;
-    QTest::newRow("line without a value") << withLine(3, "DB0QQQ") << 3 << both << u"DB0XYZ"_s;
+        << withLine(4, "[relais") << QList<int>{4, 5, 6, 7, 8, 9} << QStringList{} << u"DB0XYZ"_s;
+    QTest::newRow("line without a value")
+        << withLine(3, "DB0QQQ") << QList<int>{3} << both << u"DB0XYZ"_s;
+    QTest::newRow("two damaged lines, both named")
+        << withLine(2, "last=\"DB0XYZ").replace("2\\name=DB0XYZ", "2\\name=\"DB0XYZ Berg")
+        << QList<int>{2, 8} << QStringList{u"DB0ABC"_s} << QString();
 }
 
-// A damaged line is found and passed over, the entries that can be read are used, the file is
-// left as it is; the rewrite after a change keeps those entries and the old file beside it.
+// Damaged lines are found and passed over, the entries that can be read are used; the list
+// is not changed until the file is mended, so that no entry on a damaged line is lost: the
+// refusal names every damaged line and leaves the file as it is. A whole list is rewritten
+// after a change, the old file beside it.
 void RepeatersTest::damagedFile() {
     QFETCH(QByteArray, content);
-    QFETCH(int, damagedLine);
+    QFETCH(QList<int>, damagedLines);
     QFETCH(QStringList, names);
     QFETCH(QString, last);
 
@@ -274,23 +283,39 @@ void RepeatersTest::damagedFile() {
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(content);
     out.close();
+    const auto readFile = [](const QString &path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
 
     const StoredRepeaters stored = readRepeaters(file);
-    QCOMPARE(stored.damagedLine.value_or(0), damagedLine);
+    QCOMPARE(stored.damagedLines, damagedLines);
     QStringList read;
     for (const Repeater &repeater : stored.list.repeaters)
         read.append(repeater.name);
     QCOMPARE(read, names);
     QCOMPARE(stored.list.lastUsed, last);
 
-    const RepeaterList changed = changeRepeaters(
-        file, [](const RepeaterList &now) { return withNewRepeater(now, u"DL0NEU"_s, kData); });
-    QCOMPARE(readRepeaters(file).damagedLine, std::nullopt);
-    QCOMPARE(loadRepeaters(file), changed);
-    QCOMPARE(changed.repeaters.size(), names.size() + 1);
-    QFile backup(backupFile(file));
-    QVERIFY(backup.open(QIODevice::ReadOnly));
-    QCOMPARE(backup.readAll(), content);
+    const RepeaterChange addOne = [](const RepeaterList &now) {
+        return withNewRepeater(now, u"DL0NEU"_s, kData);
+    };
+    if (damagedLines.isEmpty()) {
+        const RepeaterList changed = changeRepeaters(file, addOne);
+        QCOMPARE(loadRepeaters(file), changed);
+        QCOMPARE(changed.repeaters.size(), names.size() + 1);
+        QCOMPARE(readFile(backupFile(file)), content);
+        return;
+    }
+    try {
+        changeRepeaters(file, addOne);
+        QFAIL("a damaged list was changed");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.number(), error::PathFileAccess);
+        QVERIFY2(failure.reason().startsWith(file + u", "_s + linesText(damagedLines) + u" l"_s),
+                 qPrintable(failure.reason()));
+    }
+    QCOMPARE(readFile(file), content);
+    QVERIFY(!QFileInfo::exists(backupFile(file)));
 }
 
 void RepeatersTest::titlesNameTheRepeaterOnce_data() {

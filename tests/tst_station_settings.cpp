@@ -8,6 +8,7 @@
 #include "station/com_ports.h"
 #include "station/configuration_damage.h"
 #include "station/station_settings.h"
+#include "station/station_settings_notice.h"
 
 #include "platform/failure.h"
 
@@ -32,6 +33,8 @@ class StationSettingsTest : public QObject {
     void aDamagedFileStaysUntilASettingChanges();
     void storingKeepsEveryOtherEntry();
     void storingIntoAFileThatCannotBeWrittenFails();
+    void aDamagedLineCostsOnlyItself_data();
+    void aDamagedLineCostsOnlyItself();
 };
 
 void StationSettingsTest::init() {
@@ -217,7 +220,7 @@ void StationSettingsTest::aDamagedFileStaysUntilASettingChanges() {
 
     storeComDevice(QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB1"));
     QCOMPARE(read(backupFile(configurationFile())), damaged);
-    QCOMPARE(damagedLineOf(configurationFile()), std::nullopt);
+    QCOMPARE(damagedLinesOf(configurationFile()), QList<int>{});
     QCOMPARE(storedComDevice(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(storedComDevice(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB1"));
     QCOMPARE(loadStationSettings().txDelayMs, 300);
@@ -264,6 +267,180 @@ void StationSettingsTest::storingIntoAFileThatCannotBeWrittenFails() {
         QCOMPARE(failure.number(), error::PathFileAccess);
         QVERIFY2(failure.reason().startsWith(configurationFile()), qPrintable(failure.reason()));
     }
+}
+
+namespace {
+
+// A whole file as the program writes it, with every entry stored (line 5 is the output's).
+const QByteArray kStoredFile = "[ports]\n"
+                               "COM1=/dev/ttyUSB0\n"
+                               "\n"
+                               "[station]\n"
+                               "sound=alsa_output.usb-C-Media\n"
+                               "soundDescription=USB PnP Sound Device\n"
+                               "keying=cat\n"
+                               "invert=true\n"
+                               "catModel=1035\n"
+                               "catPort=127.0.0.1:4532\n"
+                               "catSpeed=38400\n"
+                               "hidraw=/dev/hidraw2\n"
+                               "gpio=4\n"
+                               "txDelayMs=200\n"
+                               "txTailMs=50\n"
+                               "levelDbfs=-20\n"
+                               "twistDb=2\n";
+
+StationSettings storedSettings() {
+    StationSettings station;
+    station.soundOutput = QStringLiteral("alsa_output.usb-C-Media");
+    station.soundOutputDescription = QStringLiteral("USB PnP Sound Device");
+    station.keying = StationSettings::Keying::Cat;
+    station.invert = true;
+    station.catModel = 1035;
+    station.catPort = QStringLiteral("127.0.0.1:4532");
+    station.catSpeed = 38400;
+    station.hidraw = QStringLiteral("/dev/hidraw2");
+    station.gpio = 4;
+    station.txDelayMs = 200;
+    station.txTailMs = 50;
+    station.levelDbfs = -20.0;
+    station.twistDb = 2.0;
+    return station;
+}
+
+// The settings with the default in place of one entry.
+StationSettings withDefault(StationEntry entry) {
+    StationSettings station = storedSettings();
+    const StationSettings defaults;
+    switch (entry) {
+    case StationEntry::Sound:
+        station.soundOutput = defaults.soundOutput;
+        break;
+    case StationEntry::SoundDescription:
+        station.soundOutputDescription = defaults.soundOutputDescription;
+        break;
+    case StationEntry::Keying:
+        station.keying = defaults.keying;
+        break;
+    case StationEntry::Invert:
+        station.invert = defaults.invert;
+        break;
+    case StationEntry::CatModel:
+        station.catModel = defaults.catModel;
+        break;
+    case StationEntry::CatPort:
+        station.catPort = defaults.catPort;
+        break;
+    case StationEntry::CatSpeed:
+        station.catSpeed = defaults.catSpeed;
+        break;
+    case StationEntry::Hidraw:
+        station.hidraw = defaults.hidraw;
+        break;
+    case StationEntry::Gpio:
+        station.gpio = defaults.gpio;
+        break;
+    case StationEntry::TxDelay:
+        station.txDelayMs = defaults.txDelayMs;
+        break;
+    case StationEntry::TxTail:
+        station.txTailMs = defaults.txTailMs;
+        break;
+    case StationEntry::Level:
+        station.levelDbfs = defaults.levelDbfs;
+        break;
+    case StationEntry::Twist:
+        station.twistDb = defaults.twistDb;
+        break;
+    }
+    return station;
+}
+
+QByteArray fileContent(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void StationSettingsTest::aDamagedLineCostsOnlyItself_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("damaged"); // the lines
+    QTest::addColumn<int>("entry");          // the entry it held; -1 for none
+    QTest::addColumn<QString>("value");      // as written
+    QTest::addColumn<bool>("refused");       // nothing may be played
+
+    const QList<QByteArray> lines = kStoredFile.split('\n');
+    for (int i = 4; i < 17; ++i) {
+        QList<QByteArray> damaged = lines;
+        damaged[i].insert(damaged[i].indexOf('=') + 1, '"');
+        const auto entry = StationEntry(i - 4);
+        const bool refused =
+            entry == StationEntry::Sound || keyingEntry(entry, StationSettings::Keying::Cat);
+        QTest::addRow("stray quote in %s", lines[i].left(lines[i].indexOf('=')).constData())
+            << damaged.join('\n') << QList<int>{i + 1} << int(entry)
+            << QString::fromUtf8(damaged[i].mid(damaged[i].indexOf('=') + 1)) << refused;
+    }
+    QTest::newRow("a line of no entry")
+        << QByteArray(kStoredFile).replace("keying=cat\n", "keying=cat\nKaffee \"kochen\n")
+        << QList<int>{8} << -1 << QString() << false;
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray(kStoredFile).replace("txTailMs=50", "txTailMs=5\xff") << QList<int>{15}
+        << int(StationEntry::TxTail) << QStringLiteral("5\ufffd") << false;
+    // The entry under it could be taken for one of another section: it is passed over too.
+    QTest::newRow("the first section's line cut short")
+        << QByteArray(kStoredFile).replace("[ports]\n", "[po\n") << QList<int>{1, 2} << -1
+        << QString() << false;
+}
+
+// Each damaged line is passed over by itself: the entries around it, before and behind, are read
+// as stored; the damaged entry is named with its line and keeps its default, and one that chooses
+// the keying or the output refuses every command. Storing what was read, as OK in "Sender und
+// Ton" does, writes back every entry and keeps the damaged file as tarvik16.conf.bak.
+void StationSettingsTest::aDamagedLineCostsOnlyItself() {
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, damaged);
+    QFETCH(int, entry);
+    QFETCH(QString, value);
+    QFETCH(bool, refused);
+    {
+        QFile file(configurationFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    const auto restore = qScopeGuard([] { QFile::remove(configurationFile()); });
+
+    const StoredStation stored = readStationSettings();
+    const bool ofAnEntry = entry >= 0;
+    QCOMPARE(stored.settings, ofAnEntry ? withDefault(StationEntry(entry)) : storedSettings());
+    if (ofAnEntry)
+        QCOMPARE(stored.unreadable,
+                 (QList<UnreadableEntry>{{StationEntry(entry), value, damaged[0]}}));
+    else
+        QCOMPARE(stored.unreadable, QList<UnreadableEntry>{});
+    QCOMPARE(damagedLinesOf(configurationFile()), damaged);
+    const bool portsKept = !content.startsWith("[po\n");
+    QCOMPARE(storedComDevice(QStringLiteral("COM1")),
+             portsKept ? QStringLiteral("/dev/ttyUSB0") : QString());
+
+    tarvik::testing::RecordingPrompts prompts;
+    StationSettingsNotice notice(prompts);
+    QCOMPARE(notice.admits(stored), !refused);
+    if (ofAnEntry) {
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.log[0].contains(configurationFile()) &&
+                     prompts.log[0].contains(QStringLiteral("(Zeile %1").arg(damaged[0])),
+                 qPrintable(prompts.log[0]));
+    }
+
+    storeStationSettings(stored.settings);
+    QCOMPARE(fileContent(backupFile(configurationFile())), content);
+    QCOMPARE(damagedLinesOf(configurationFile()), QList<int>{});
+    const StoredStation back = readStationSettings();
+    QCOMPARE(back.settings, stored.settings);
+    QCOMPARE(back.unreadable, QList<UnreadableEntry>{});
+    QCOMPARE(storedComDevice(QStringLiteral("COM1")),
+             portsKept ? QStringLiteral("/dev/ttyUSB0") : QString());
 }
 
 QTEST_GUILESS_MAIN(StationSettingsTest)

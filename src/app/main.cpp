@@ -76,9 +76,9 @@ int main(int argc, char *argv[]) {
 
     tarvik::QtPrompts prompts;
     tarvik::reportConfigurationDamage(prompts);
-    // A damaged list stays as it is until the operator changes it in the menu.
-    if (stored.damagedLine)
-        tarvik::reportRepeatersDamage(prompts, *stored.damagedLine);
+    // A damaged list stays as it is until the operator mends it.
+    if (!stored.damagedLines.isEmpty())
+        tarvik::reportRepeatersDamage(prompts, stored.damagedLines);
     else if (repeaters.list != stored.list)
         tarvik::changeKeptRepeaters(
             prompts, [&](const tarvik::RepeaterList &now) { return startChoice(now).list; });

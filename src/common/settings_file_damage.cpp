@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QList>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -45,9 +44,13 @@ bool valueIsWhole(QByteArrayView value) {
     return !quoted;
 }
 
-bool lineIsWhole(QByteArray line) {
+QByteArray withoutReturn(QByteArray line) {
     if (line.endsWith('\r'))
         line.chop(1);
+    return line;
+}
+
+bool lineIsWhole(const QByteArray &line) {
     if (hasControlCharacter(line) || !isText(line))
         return false;
     const QByteArray trimmed = line.trimmed();
@@ -59,40 +62,93 @@ bool lineIsWhole(QByteArray line) {
     return equals > 0 && valueIsWhole(QByteArrayView(trimmed).sliced(equals + 1));
 }
 
-QList<QByteArray> linesOf(const QByteArray &content) {
+bool isBlankOrComment(const QByteArray &trimmed) {
+    return trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#');
+}
+
+struct ScannedLine {
+    QByteArray bytes;
+    bool whole = true;
+    DamagedLine damage;
+};
+
+// Each line with its verdict. The section of a damaged [section] line is in doubt, so the
+// entries under it are damaged too: read under another section they could set what they
+// never meant (a keying read as a port's).
+QList<ScannedLine> scan(const QByteArray &content) {
     QList<QByteArray> lines = content.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    return lines;
+    QList<ScannedLine> scanned;
+    QString section;
+    bool sectionInDoubt = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = withoutReturn(lines[i]);
+        const QByteArray trimmed = line.trimmed();
+        ScannedLine result{lines[i], lineIsWhole(line), {int(i + 1), {}, {}}};
+        const QString text = QString::fromUtf8(trimmed);
+        if (trimmed.startsWith('[')) {
+            section = text.mid(1).remove(u']').trimmed();
+            sectionInDoubt = !result.whole;
+        } else if (!isBlankOrComment(trimmed)) {
+            result.whole = result.whole && !sectionInDoubt;
+            if (const qsizetype equals = text.indexOf(u'='); equals > 0) {
+                QString key = text.left(equals).trimmed().replace(u'\\', u'/');
+                if (!section.isEmpty() && section.compare("General"_L1, Qt::CaseInsensitive) != 0)
+                    key.prepend(section + u'/');
+                result.damage.key = key;
+                result.damage.value = text.mid(equals + 1).trimmed();
+            }
+        }
+        scanned.append(result);
+    }
+    return scanned;
 }
 
 } // namespace
 
-std::optional<int> firstDamagedLine(const QByteArray &content) {
-    const QList<QByteArray> lines = linesOf(content);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (!lineIsWhole(lines[i]))
-            return int(i + 1);
-    return std::nullopt;
+QList<DamagedLine> damagedLines(const QByteArray &content) {
+    QList<DamagedLine> damaged;
+    for (const ScannedLine &line : scan(content))
+        if (!line.whole)
+            damaged.append(line.damage);
+    return damaged;
+}
+
+QList<int> damagedLineNumbers(const QByteArray &content) {
+    QList<int> numbers;
+    for (const DamagedLine &line : damagedLines(content))
+        numbers.append(line.number);
+    return numbers;
 }
 
 QByteArray readableLines(const QByteArray &content) {
     QByteArray readable;
-    for (const QByteArray &line : linesOf(content))
-        if (lineIsWhole(line))
-            readable += line + '\n';
+    for (const ScannedLine &line : scan(content))
+        if (line.whole)
+            readable += line.bytes + '\n';
     return readable;
 }
 
-std::optional<int> damagedLineOf(const QString &file) {
+QList<int> damagedLinesOf(const QString &file) {
     if (!QFileInfo(file).isFile())
-        return std::nullopt;
+        return {};
     try {
-        return firstDamagedLine(readWholeFile(file));
+        return damagedLineNumbers(readWholeFile(file));
     } catch (const Failure &) {
         // A file that cannot be read at all is its reader's to report.
-        return std::nullopt;
+        return {};
     }
+}
+
+QString linesText(const QList<int> &lines) {
+    QStringList numbers;
+    for (const int line : lines)
+        numbers.append(QString::number(line));
+    if (numbers.size() == 1)
+        return u"Zeile "_s + numbers[0];
+    const QString last = numbers.takeLast();
+    return u"Zeilen %1 und %2"_s.arg(numbers.join(u", "_s), last);
 }
 
 QString backupFile(const QString &file) {
@@ -104,21 +160,19 @@ void prepareRewrite(const QString &file) {
         return;
     const QByteArray content = readWholeFile(file);
     replaceFile(backupFile(file), content);
-    if (firstDamagedLine(content))
+    if (!damagedLineNumbers(content).isEmpty())
         replaceFile(file, readableLines(content));
 }
 
-void reportDamageOnce(Prompts &prompts, const QString &file, int line, const QString &what,
-                      const QString &change) {
+void reportDamageOnce(Prompts &prompts, const QString &file, const QList<int> &lines,
+                      const QString &what, const QString &rule) {
     static QSet<QString> reported;
-    if (reported.contains(file))
+    if (lines.isEmpty() || reported.contains(file))
         return;
     reported.insert(file);
-    prompts.warning(u"%1 ist beschädigt: %2, Zeile %3 lässt sich nicht lesen.\n"
-                    "Es gilt, was sich lesen lässt. Die Datei bleibt, wie sie ist, bis Sie %4; "
-                    "dann bleibt die alte Datei als %5 erhalten."_s.arg(
-                        what, QDir::toNativeSeparators(file), QString::number(line), change,
-                        QDir::toNativeSeparators(backupFile(file))));
+    prompts.warning(u"%1 ist beschädigt: %2, %3 %4 sich nicht lesen.\nEs gilt, was sich lesen "
+                    "lässt. %5"_s.arg(what, QDir::toNativeSeparators(file), linesText(lines),
+                                      lines.size() == 1 ? u"lässt"_s : u"lassen"_s, rule));
 }
 
 } // namespace tarvik

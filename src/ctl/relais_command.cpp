@@ -35,6 +35,12 @@ int list(CtlSeams &seams) {
     return exit_status::Success;
 }
 
+int unsaved(CtlSeams &seams, const QString &reason) {
+    seams.prompts.critical(
+        u"tarvik16-ctl: Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(reason));
+    return exit_status::File;
+}
+
 // The change under the list's lock; what it says, once it is kept.
 int change(CtlSeams &seams, const RepeaterChange &change, const std::function<QString()> &done) {
     try {
@@ -43,15 +49,16 @@ int change(CtlSeams &seams, const RepeaterChange &change, const std::function<QS
         seams.prompts.critical(u"tarvik16-ctl: %1"_s.arg(refusal.message()));
         return exit_status::Usage;
     } catch (const Failure &failure) {
-        seams.prompts.critical(u"tarvik16-ctl: Die Liste der Relais lässt sich nicht "
-                               "speichern.\n%1"_s.arg(failure.reason()));
-        return exit_status::File;
+        return unsaved(seams, failure.reason());
     }
     seams.prompts.information(u"tarvik16-ctl: %1"_s.arg(done()));
     return exit_status::Success;
 }
 
 int addNew(CtlSeams &seams, const QString &name) {
+    // Refused before the folder is made.
+    if (const std::optional<QString> problem = repeatersChangeProblem(repeatersFile()))
+        return unsaved(seams, *problem);
     Repeater made;
     try {
         made = withNewRepeater(withFirstRepeater(currentRepeaters(seams.prompts), dataFolder()),

@@ -152,13 +152,15 @@ void RepeaterMenu::switchTo(const QString &name) {
         if (repeater && !(inUse_ && inUse_->name == repeater->name) &&
             panelValuesKept(repeater->name) && usableRepeaterFolder(prompts_, *repeater)) {
             const Repeater chosen = *repeater;
-            const bool kept = change([&chosen](RepeaterList now) {
-                if (!now.find(chosen.name))
-                    throw RepeaterRefusal(
-                        u"Ein Relais namens „%1“ gibt es nicht mehr."_s.arg(chosen.name));
-                now.lastUsed = chosen.name;
-                return now;
-            });
+            // A damaged list was told once and stays as it is: the switch is not kept in it.
+            const bool kept =
+                !repeatersChangeProblem(repeatersFile()) && change([&chosen](RepeaterList now) {
+                    if (!now.find(chosen.name))
+                        throw RepeaterRefusal(
+                            u"Ein Relais namens „%1“ gibt es nicht mehr."_s.arg(chosen.name));
+                    now.lastUsed = chosen.name;
+                    return now;
+                });
             // A list that cannot be kept was reported; the switch itself still helps the
             // operator.
             if (!kept)
@@ -184,7 +186,7 @@ std::optional<QString> RepeaterMenu::askName(const QString &prompt, const QStrin
 }
 
 void RepeaterMenu::addNew() {
-    if (!idle())
+    if (!idle() || !keptRepeatersMayChange(prompts_))
         return;
     const std::optional<QString> name =
         askName(u"Name des neuen Relais (z. B. sein Rufzeichen):"_s, kNewTitle, {}, {});
@@ -200,7 +202,7 @@ void RepeaterMenu::addNew() {
             rebuild();
             return;
         }
-        if (!usableRepeaterFolder(prompts_, made)) {
+        if (!panelValuesKept(made.name) || !usableRepeaterFolder(prompts_, made)) {
             rebuild();
             return;
         }
@@ -219,7 +221,7 @@ void RepeaterMenu::addNew() {
 }
 
 void RepeaterMenu::renameInUse() {
-    if (!inUse_ || !idle())
+    if (!inUse_ || !idle() || !keptRepeatersMayChange(prompts_))
         return;
     const std::optional<QString> name = askName(u"Neuer Name des Relais „%1“:"_s.arg(inUse_->name),
                                                 kRenameTitle, inUse_->name, inUse_->name);
@@ -237,7 +239,7 @@ void RepeaterMenu::renameInUse() {
 }
 
 void RepeaterMenu::removeInUse() {
-    if (!inUse_ || !idle())
+    if (!inUse_ || !idle() || !keptRepeatersMayChange(prompts_))
         return;
     refresh();
     try {

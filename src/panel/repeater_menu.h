@@ -31,13 +31,15 @@ class Prompts;
 // each time it opens; the repeater chosen last is the one the menu entry of the desktop
 // starts with.
 //
-// A new repeater is made and taken into use at once; when there is no list yet, the data
-// folder becomes the first repeater beside it. A folder left by a removed repeater of that
-// name is taken only when the operator says so. Removing asks first, keeps the folder and
-// its files, never removes the last repeater, and takes the first of the others into use when
-// it removed the one in use. Names are asked with the input box; a name that cannot be one is
-// refused with its reason and asked again with the text as typed. Nothing changes while
-// commands play or wait.
+// A new repeater is made and taken into use at once, the panel's values kept first as for a
+// switch (in the working folder when no repeater was in use); when there is no list yet, the
+// data folder becomes the first repeater beside it. A list with damaged lines is not changed:
+// making, renaming and removing say why, and a switch is not kept as the last used. A folder left
+// by a removed repeater of that name is taken only when the operator says so. Removing asks first,
+// keeps the folder and its files, never removes the last repeater, and takes the first of the
+// others into use when it removed the one in use. Names are asked with the input box; a name that
+// cannot be one is refused with its reason and asked again with the text as typed. Nothing changes
+// while commands play or wait.
 class RepeaterMenu : public QObject {
   public:
     // Asks whether to go on: the question, the caption of the button that goes on.

@@ -18,7 +18,7 @@ QSettings configuration() {
 } // namespace
 
 bool compareBeforeSend() {
-    return configuration().value(kKey, false).toBool();
+    return readConfiguration().values.value(kKey, false).toBool();
 }
 
 void setCompareBeforeSend(bool on) {

@@ -83,7 +83,14 @@ RepeaterList withFirstRepeater(RepeaterList list, const QString &dataFolder) {
 
 RepeaterList withNewRepeater(RepeaterList list, const QString &name, const QString &dataFolder) {
     refuseBadName(name, list);
-    const QString base = dataFolder + u"/relais/"_s + name;
+    // A folder left there under the name in another letter case is the one the name means.
+    const QString relais = dataFolder + u"/relais"_s;
+    QString base = relais + u'/' + name;
+    if (!QFileInfo(base).isDir())
+        for (const QString &left : QDir(relais).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (left.compare(name, Qt::CaseInsensitive) == 0 &&
+                !folderTaken(list, relais + u'/' + left))
+                base = relais + u'/' + left;
     QString folder = base;
     for (int number = 2; folderTaken(list, folder); ++number)
         folder = base + u"-%1"_s.arg(number);
@@ -128,10 +135,10 @@ StoredRepeaters readRepeaters(const QString &file) {
         content = readWholeFile(file);
     } catch (const Failure &) {
         // Unreadable as a whole: nothing of it can be used, and it is never rewritten unasked.
-        stored.damagedLine = 1;
+        stored.damagedLines = {1};
         return stored;
     }
-    stored.damagedLine = firstDamagedLine(content);
+    stored.damagedLines = damagedLineNumbers(content);
     // The readable lines go through a copy of their own: the settings reader would take a
     // damaged line's open quote across every line behind it.
     QTemporaryFile readable;
@@ -195,6 +202,16 @@ void saveRepeaters(const QString &file, const RepeaterList &list) {
     }
 }
 
+std::optional<QString> repeatersChangeProblem(const QString &file) {
+    const QList<int> lines = readRepeaters(file).damagedLines;
+    if (lines.isEmpty())
+        return std::nullopt;
+    return u"%1, %2 %3 sich nicht lesen. Damit kein Relais verloren geht, lässt sich die Liste "
+           "erst wieder ändern, wenn die Datei berichtigt ist."_s.arg(
+               QDir::toNativeSeparators(file), linesText(lines),
+               lines.size() == 1 ? u"lässt"_s : u"lassen"_s);
+}
+
 RepeaterList changeRepeaters(const QString &file, const RepeaterChange &change, int lockWaitMs) {
     try {
         makeFolder(QFileInfo(file).absolutePath());
@@ -210,10 +227,21 @@ RepeaterList changeRepeaters(const QString &file, const RepeaterChange &change, 
             u"%1: die Liste der Relais ist gesperrt, ein anderes Programm ändert sie "
             "gerade (%2). Bitte noch einmal versuchen."_s.arg(
                 QDir::toNativeSeparators(file), QDir::toNativeSeparators(file + u".lock"_s)));
+    if (const std::optional<QString> problem = repeatersChangeProblem(file))
+        throw Failure(error::PathFileAccess, *problem);
     const RepeaterList changed = change(loadRepeaters(file));
     saveRepeaters(file, changed);
     return changed;
 }
+
+namespace {
+
+void reportUnsaved(Prompts &prompts, const QString &reason) {
+    prompts.message(Prompts::Icon::Critical, u"Liste der Relais"_s,
+                    u"Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(reason));
+}
+
+} // namespace
 
 std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const RepeaterChange &change) {
     try {
@@ -221,23 +249,28 @@ std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const Repeater
     } catch (const RepeaterRefusal &refusal) {
         prompts.critical(refusal.message());
     } catch (const Failure &failure) {
-        prompts.message(
-            Prompts::Icon::Critical, u"Liste der Relais"_s,
-            u"Die Liste der Relais lässt sich nicht speichern.\n%1"_s.arg(failure.reason()));
+        reportUnsaved(prompts, failure.reason());
     }
     return std::nullopt;
 }
 
+bool keptRepeatersMayChange(Prompts &prompts) {
+    const std::optional<QString> problem = repeatersChangeProblem(repeatersFile());
+    if (problem)
+        reportUnsaved(prompts, *problem);
+    return !problem;
+}
+
 RepeaterList currentRepeaters(Prompts &prompts) {
     const StoredRepeaters stored = readRepeaters(repeatersFile());
-    if (stored.damagedLine)
-        reportRepeatersDamage(prompts, *stored.damagedLine);
+    reportRepeatersDamage(prompts, stored.damagedLines);
     return stored.list;
 }
 
-void reportRepeatersDamage(Prompts &prompts, int line) {
-    reportDamageOnce(prompts, repeatersFile(), line, u"Die Liste der Relais"_s,
-                     u"die Liste ändern"_s);
+void reportRepeatersDamage(Prompts &prompts, const QList<int> &lines) {
+    reportDamageOnce(prompts, repeatersFile(), lines, u"Die Liste der Relais"_s,
+                     u"Damit kein Relais verloren geht, bleibt die Datei, wie sie ist, und die "
+                     "Liste lässt sich erst wieder ändern, wenn die Datei berichtigt ist."_s);
 }
 
 bool leftFolder(const QString &folder) {

@@ -60,9 +60,10 @@ QString firstRepeaterName();
 // data folder and all it holds as that repeater's folder.
 RepeaterList withFirstRepeater(RepeaterList list, const QString &dataFolder);
 
-// A new repeater behind the others, in <data folder>/relais/<name>, or with "-2" and so on
-// when another repeater has that folder: two repeaters never share one. Throws
-// RepeaterRefusal for a name that cannot be one.
+// A new repeater behind the others, in <data folder>/relais/<name> (a folder left there under
+// the name in another letter case, when there is one), or with "-2" and so on when another
+// repeater has that folder: two repeaters never share one. Throws RepeaterRefusal for a name
+// that cannot be one.
 RepeaterList withNewRepeater(RepeaterList list, const QString &name, const QString &dataFolder);
 
 // The repeater renamed; its folder stays where it is. Throws RepeaterRefusal.
@@ -76,11 +77,11 @@ RepeaterList withoutRepeater(RepeaterList list, const QString &name);
 QString repeatersFile();
 
 // The list kept in the file; an empty one when there is none. A damaged line is passed over
-// with what it holds (`damagedLine`: the first one); entries without a name or a folder are
-// passed over too.
+// with what it holds (`damagedLines`: each one); entries without a name or a folder are passed
+// over too.
 struct StoredRepeaters {
     RepeaterList list;
-    std::optional<int> damagedLine;
+    QList<int> damagedLines;
 };
 StoredRepeaters readRepeaters(const QString &file);
 RepeaterList loadRepeaters(const QString &file);
@@ -88,6 +89,11 @@ RepeaterList loadRepeaters(const QString &file);
 // Keeps the list in the file, the file as it was as relais.conf.bak beside it; throws
 // Failure(PathFileAccess) when it cannot be written.
 void saveRepeaters(const QString &file, const RepeaterList &list);
+
+// Why the list in the file may not be changed: it has damaged lines, each named. A rewrite
+// would drop the entries on them, and with them the way to their folders, codes and history,
+// so the list stays as it is until the operator mends the file. Nothing when it may.
+std::optional<QString> repeatersChangeProblem(const QString &file);
 
 // A change of the list, made from the list as it is in the file now; throws RepeaterRefusal
 // for a change the program does not make.
@@ -99,19 +105,22 @@ inline constexpr int kRepeatersLockWaitMs = 5000;
 // Changes the list in the file under a lock beside it (relais.conf.lock), so that programs
 // changing it at once each change the list the other left: reads it afresh, makes the change
 // and keeps the result, which it returns. Throws RepeaterRefusal from the change, and
-// Failure(PathFileAccess) when the lock is not had within kRepeatersLockWaitMs or the list
-// cannot be written.
+// Failure(PathFileAccess) when the lock is not had within kRepeatersLockWaitMs, the file has
+// damaged lines (repeatersChangeProblem) or the list cannot be written.
 RepeaterList changeRepeaters(const QString &file, const RepeaterChange &change,
                              int lockWaitMs = kRepeatersLockWaitMs);
 
 // changeRepeaters on the operator's file; a refusal or failure is reported and gives nothing.
 std::optional<RepeaterList> changeKeptRepeaters(Prompts &prompts, const RepeaterChange &change);
 
-// The operator's list as it is now; a damaged line is reported once.
+// Whether the operator's list may be changed now; says why not as changeKeptRepeaters would.
+bool keptRepeatersMayChange(Prompts &prompts);
+
+// The operator's list as it is now; damaged lines are reported once.
 RepeaterList currentRepeaters(Prompts &prompts);
 
-// Says once that the operator's list has a damaged line and stays as it is.
-void reportRepeatersDamage(Prompts &prompts, int line);
+// Says once that the operator's list has damaged lines and stays as it is.
+void reportRepeatersDamage(Prompts &prompts, const QList<int> &lines);
 
 // A folder that holds files already, left by a repeater removed from the list: a new repeater
 // of that name would find its access codes and history there.

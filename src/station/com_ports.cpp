@@ -66,7 +66,7 @@ QString defaultComDevicePath(const QString &portName) {
 
 QString storedComDevice(const QString &portName) {
     portNumber(portName);
-    return configuration().value(settingsKey(portName)).toString();
+    return readConfiguration().values.value(settingsKey(portName)).toString();
 }
 
 QString comDevicePath(const QString &portName) {

@@ -1,17 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Damaged lines of the operator's configuration file tarvik16.conf: reported once, the file kept.
+// The operator's configuration file tarvik16.conf: read line by line checked, damage reported once.
+
+#include "common/settings_file_damage.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariant>
 
 namespace tarvik {
 
 class Prompts;
 
 // The operator's configuration file (tarvik16.conf) under the rule of every settings file: a
-// damaged line is reported once and the file stays as it is until a setting is changed, which
-// keeps the old file as tarvik16.conf.bak and the lines that can be read.
+// damaged line is reported once and passed over, and the file stays as it is until a setting is
+// changed, which keeps the old file as tarvik16.conf.bak and writes back every entry that can
+// be read.
 
-// Says so when the file has a damaged line; once in a run of the program.
+// The file's entries as far as they can be read: the values of its whole lines by key
+// ("station/sound"), and each damaged line with the key it names.
+struct ConfigurationEntries {
+    QHash<QString, QVariant> values;
+    QList<DamagedLine> damaged;
+};
+ConfigurationEntries readConfiguration();
+
+// Says so when the file has damaged lines; once in a run of the program.
 void reportConfigurationDamage(Prompts &prompts);
 
 // Before a setting is written. Throws Failure when the old file cannot be kept beside it.

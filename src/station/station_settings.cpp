@@ -47,7 +47,7 @@ class EntryReader {
   public:
     explicit EntryReader(StoredStation &stored) : stored_(stored) {}
 
-    void text(StationEntry entry, QString &target) const {
+    void text(StationEntry entry, QString &target) {
         if (const std::optional<QString> value = stored(entry))
             target = *value;
     }
@@ -93,9 +93,15 @@ class EntryReader {
     }
 
   private:
-    // The entry as written, without the blanks around it; nothing when it is not stored.
-    std::optional<QString> stored(StationEntry entry) const {
-        const QVariant value = settings_.value(stationKey(entry));
+    // The entry as written, without the blanks around it; nothing when it is not stored, or
+    // stored on a damaged line, which is noted.
+    std::optional<QString> stored(StationEntry entry) {
+        for (const DamagedLine &damaged : std::as_const(configuration_.damaged))
+            if (damaged.key == stationKey(entry)) {
+                stored_.unreadable.append({entry, damaged.value, damaged.number});
+                return std::nullopt;
+            }
+        const QVariant value = configuration_.values.value(stationKey(entry));
         if (!value.isValid())
             return std::nullopt;
         // An unquoted comma makes a list of the value.
@@ -107,7 +113,7 @@ class EntryReader {
         stored_.unreadable.append({entry, value});
     }
 
-    const QSettings settings_ = configuration();
+    const ConfigurationEntries configuration_ = readConfiguration();
     StoredStation &stored_;
 };
 
@@ -161,6 +167,13 @@ QList<UnreadableEntry> unreadableKeying(const StoredStation &stored) {
         if (keyingEntry(unreadable.entry, stored.settings.keying))
             keying.append(unreadable);
     return keying;
+}
+
+bool soundOutputUnreadable(const StoredStation &stored) {
+    for (const UnreadableEntry &unreadable : stored.unreadable)
+        if (unreadable.entry == StationEntry::Sound)
+            return true;
+    return false;
 }
 
 StoredStation readStationSettings() {

@@ -51,10 +51,11 @@ enum class StationEntry {
 };
 
 // An entry the file holds that cannot be read (no number, out of its range, a word the program
-// does not know), as it is written there.
+// does not know, a damaged line), as it is written there.
 struct UnreadableEntry {
     StationEntry entry;
     QString value;
+    int line = 0; // the damaged line that holds it; 0 for a whole line with such a value
     bool operator==(const UnreadableEntry &) const = default;
 };
 
@@ -72,14 +73,17 @@ QString stationKey(StationEntry entry);
 bool keyingEntry(StationEntry entry, StationSettings::Keying method);
 // The unreadable entries that leave the keying of these settings unknown.
 QList<UnreadableEntry> unreadableKeying(const StoredStation &stored);
+// The unreadable entry of the sound output, when it is one: another output in its place would
+// key the transmitter with nothing to hear.
+bool soundOutputUnreadable(const StoredStation &stored);
 
-// The stored settings, and each entry that is stored but cannot be read; what is not stored
-// has its default.
+// The stored settings, and each entry that is stored but cannot be read (on a damaged line
+// too); what is not stored has its default.
 StoredStation readStationSettings();
 // The stored settings, with the default for each entry that cannot be read.
 StationSettings loadStationSettings();
-// Writes these settings and keeps every other entry of the file. Throws Failure when the file
-// cannot be written.
+// Writes these settings and keeps every other entry of the file that can be read. Throws
+// Failure when the file cannot be written.
 void storeStationSettings(const StationSettings &settings);
 
 // "rts", "dtr", "cat", "cm108", "none": the names tarvik16-ctl and the file use.

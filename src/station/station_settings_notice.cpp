@@ -26,37 +26,50 @@ QString defaultText(StationEntry entry) {
     }
 }
 
-QString refusalText() {
-    return u"Nichts wird gesendet und nichts getastet, bis die Tastung unter "
-           u"„Einstellungen → Sender und Ton …“ berichtigt ist."_s;
+// What must be mended before anything is sent: the keying, the sound output or both.
+QString refusalText(const StoredStation &stored) {
+    const bool keying = !unreadableKeying(stored).isEmpty();
+    const bool sound = soundOutputUnreadable(stored);
+    const QString what = keying && sound ? u"die Tastung und die Tonausgabe"_s
+                         : keying        ? u"die Tastung"_s
+                                         : u"die Tonausgabe"_s;
+    return u"Nichts wird gesendet und nichts getastet, bis %1 unter "
+           u"„Einstellungen → Sender und Ton …“ berichtigt ist."_s.arg(what);
 }
 
 Failure unreadableReport(const StoredStation &stored, bool refused) {
     QStringList lines{u"%1: Einträge, die sich nicht lesen lassen:"_s.arg(configurationFile())};
     for (const UnreadableEntry &unreadable : stored.unreadable) {
         QString line = u"%1 = „%2“"_s.arg(stationKey(unreadable.entry), unreadable.value);
+        QStringList notes;
+        if (unreadable.line > 0)
+            notes.append(u"Zeile %1"_s.arg(unreadable.line));
         if (keyingEntry(unreadable.entry, stored.settings.keying))
-            line += u" (Tastung)"_s;
+            notes.append(u"Tastung"_s);
+        else if (unreadable.entry == StationEntry::Sound)
+            notes.append(u"Tonausgabe"_s);
         else if (const QString fallback = defaultText(unreadable.entry); !fallback.isEmpty())
-            line += u" (es gilt %1)"_s.arg(fallback);
+            notes.append(u"es gilt %1"_s.arg(fallback));
+        if (!notes.isEmpty())
+            line += u" (%1)"_s.arg(notes.join(u", "_s));
         lines.append(line);
     }
     if (refused)
-        lines.append(refusalText());
+        lines.append(refusalText(stored));
     return Failure(error::InvalidPropertyValue, lines.join(u'\n'));
 }
 
 } // namespace
 
 bool StationSettingsNotice::admits(const StoredStation &stored) {
-    const bool refused = !unreadableKeying(stored).isEmpty();
+    const bool refused = !unreadableKeying(stored).isEmpty() || soundOutputUnreadable(stored);
     ErrorTrap trap(prompts_, u"Fehler im Modul Sender und Ton "_s);
     if (stored.unreadable != told_) {
         told_ = stored.unreadable;
         if (!stored.unreadable.isEmpty())
             trap.report(unreadableReport(stored, refused));
     } else if (refused) {
-        trap.report(Failure(error::InvalidPropertyValue, refusalText()));
+        trap.report(Failure(error::InvalidPropertyValue, refusalText(stored)));
     }
     return !refused;
 }

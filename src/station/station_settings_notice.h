@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Tells the station settings that cannot be read, and refuses to play while the keying cannot be.
+// Tells the station settings that cannot be read; refuses to play while keying or output cannot be.
 
 #include "station/station_settings.h"
 
@@ -14,8 +14,10 @@ class Prompts;
 // Tells the operator the entries of the station settings that cannot be read, by key and value,
 // in one report when they are first read and again only when they change; and refuses every
 // sequence while an entry of its keying cannot be read, since another way of keying in its
-// place (RTS on COM1 for a station set to CAT) would key what the operator did not mean. A
-// harmless entry (level, delays) keeps its default and is told.
+// place (RTS on COM1 for a station set to CAT) would key what the operator did not mean; and
+// while the sound output's entry cannot be read, since another output in its place would key
+// the transmitter with nothing to hear. A harmless entry (level, delays) keeps its default and
+// is told; an entry on a damaged line is told with the line.
 class StationSettingsNotice {
   public:
     explicit StationSettingsNotice(Prompts &prompts) : prompts_(prompts) {}
