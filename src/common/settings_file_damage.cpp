@@ -108,17 +108,23 @@ void prepareRewrite(const QString &file) {
         replaceFile(file, readableLines(content));
 }
 
-void reportDamageOnce(Prompts &prompts, const QString &file, int line, const QString &what,
-                      const QString &change) {
+std::optional<QString> damageTextOnce(const QString &file, int line, const QString &what,
+                                      const QString &change) {
     static QSet<QString> reported;
     if (reported.contains(file))
-        return;
+        return std::nullopt;
     reported.insert(file);
-    prompts.warning(u"%1 ist beschädigt: %2, Zeile %3 lässt sich nicht lesen.\n"
-                    "Es gilt, was sich lesen lässt. Die Datei bleibt, wie sie ist, bis Sie %4; "
-                    "dann bleibt die alte Datei als %5 erhalten."_s.arg(
-                        what, QDir::toNativeSeparators(file), QString::number(line), change,
-                        QDir::toNativeSeparators(backupFile(file))));
+    return u"%1 ist beschädigt: %2, Zeile %3 lässt sich nicht lesen.\n"
+           "Es gilt, was sich lesen lässt. Die Datei bleibt, wie sie ist, bis Sie %4; "
+           "dann bleibt die alte Datei als %5 erhalten."_s.arg(
+               what, QDir::toNativeSeparators(file), QString::number(line), change,
+               QDir::toNativeSeparators(backupFile(file)));
+}
+
+void reportDamageOnce(Prompts &prompts, const QString &file, int line, const QString &what,
+                      const QString &change) {
+    if (const std::optional<QString> text = damageTextOnce(file, line, what, change))
+        prompts.warning(*text);
 }
 
 } // namespace tarvik

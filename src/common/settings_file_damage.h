@@ -41,5 +41,9 @@ void prepareRewrite(const QString &file);
 // ("die Liste ändern").
 void reportDamageOnce(Prompts &prompts, const QString &file, int line, const QString &what,
                       const QString &change);
+// The text of that report, for a report that tells more at once; nothing when the file's
+// damage was told in this run already (it counts as told from now on).
+std::optional<QString> damageTextOnce(const QString &file, int line, const QString &what,
+                                      const QString &change);
 
 } // namespace tarvik

@@ -15,6 +15,15 @@ void reportConfigurationDamage(Prompts &prompts) {
                          u"eine Einstellung ändern"_s);
 }
 
+std::optional<QString> configurationDamageOnce() {
+    const QString file = configurationFile();
+    const std::optional<int> line = damagedLineOf(file);
+    if (!line)
+        return std::nullopt;
+    return damageTextOnce(file, *line, u"Die Datei der Einstellungen"_s,
+                          u"eine Einstellung ändern"_s);
+}
+
 void prepareConfigurationWrite() {
     prepareRewrite(configurationFile());
 }

@@ -3,6 +3,10 @@
 
 // Damaged lines of the operator's configuration file tarvik16.conf: reported once, the file kept.
 
+#include <QString>
+
+#include <optional>
+
 namespace tarvik {
 
 class Prompts;
@@ -13,6 +17,8 @@ class Prompts;
 
 // Says so when the file has a damaged line; once in a run of the program.
 void reportConfigurationDamage(Prompts &prompts);
+// The text of that report, once in a run, for a report that tells more at once.
+std::optional<QString> configurationDamageOnce();
 
 // Before a setting is written. Throws Failure when the old file cannot be kept beside it.
 void prepareConfigurationWrite();
