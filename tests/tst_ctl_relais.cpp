@@ -127,7 +127,7 @@ void CtlRelaisTest::theMenusWorkWithoutADisplay() {
     run = ctl({u"relais"_s, u"new"_s, u"DB0ABC"_s});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err,
-             u"tarvik16-ctl: Der Ordner %1 gibt es schon (Zugangscodes, Verlauf): "
+             u"tarvik16-ctl: Den Ordner %1 gibt es schon (Zugangscodes, Verlauf): "
              "übernommen.\ntarvik16-ctl: Relais „DB0ABC“ angelegt, Ordner %1\n"_s.arg(abc));
     QCOMPARE(loadRepeaters(repeatersFile()).find(u"DB0ABC"_s)->folder, abc);
 }
@@ -186,6 +186,8 @@ void CtlRelaisTest::aDamagedListIsUsedAsFarAsItCanBeReadAndKept() {
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, u"*\tDB0XYZ\t/d/xyz\n"_s);
     QCOMPARE(run.err.count(u"relais.conf, Zeile 6 lässt sich nicht lesen"_s), 1);
+    QVERIFY2(run.err.startsWith(u"tarvik16-ctl: Die Liste der Relais ist beschädigt: "_s),
+             qPrintable(run.err));
     QCOMPARE(readFile(repeatersFile()), damaged);
 
     // --relais finds the repeaters that can be read.
