@@ -144,9 +144,14 @@ void takeStationDialog() {
         return QList<HidrawEntry>{{u"/dev/hidraw0"_s, u"C-Media USB Audio Device (0d8c:0012)"_s}};
     };
     devices.rigModels = [] { return QList<RigModelEntry>{{1, u"Hamlib Dummy"_s}}; };
+    // Opened from the panel with PTT ticked, so that the line on what the probe keys shows, with
+    // a device of an operator's machine rather than the simulator's.
+    qputenv("TARVIK_COM1", "/dev/ttyUSB0");
     StationProbe probe;
     probe.start = [](const StationSettings &, std::function<void()> ended) { ended(); };
     probe.stop = [] {};
+    probe.pttTicked = [] { return true; };
+    probe.portName = [] { return u"COM1"_s; };
     StationSettings settings;
     settings.soundOutput = u"alsa_output.usb-C-Media_USB_Audio_Device-00.analog-stereo"_s;
     StationDialog dialog(settings, probe, nullptr, devices);
