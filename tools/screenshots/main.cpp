@@ -14,6 +14,7 @@
 #include "platform/qt_prompts.h"
 #include "platform/qt_translations.h"
 #include "station/com_port_choice.h"
+#include "station/com_ports.h"
 #include "station/station_dialog.h"
 #include "station/station_settings.h"
 
@@ -120,7 +121,10 @@ void takeParameterWindow(ParameterWindowOpener &opener) {
     onNextBox([](QWidget &box) { save(box.grab(), u"vergleich"_s); });
     showDifferences(window, u"Datei DB0ABC.txt"_s, file);
 
-    // A report: COM2 leads to no device.
+    // A report: COM2 leads to no device, chosen in the program as an operator chooses it (the
+    // variable would add its own line to the report).
+    qunsetenv("TARVIK_COM2");
+    storeComDevice(u"COM2"_s, u"/nonexistent/tarvik-com2"_s);
     window.controls().schnittstelle->setCurrentText(u"COM2"_s);
     onNextBox([](QWidget &box) { save(box.grab(), u"fehlermeldung"_s); });
     window.buttons().Command5->click();
