@@ -71,7 +71,7 @@ void CommandQueueTest::commandsStartInTurn_data() {
     QTest::newRow("a click with nothing playing starts at once")
         << clicks("A") << QStringList{"start A"} << true << QString();
     QTest::newRow("clicks while one plays wait, in the order clicked")
-        << clicks("A B C") << QStringList{"start A"} << true << u"Wartet: B, C"_s;
+        << clicks("A B C") << QStringList{"start A"} << true << u"Wartet (2): B, C"_s;
     QTest::newRow("each starts when the one before has ended")
         << clicks("A B C") + QStringList{"played", "played"}
         << QStringList{"start A", "start B", "start C"} << true << QString();
@@ -83,11 +83,15 @@ void CommandQueueTest::commandsStartInTurn_data() {
         << QStringList{"start A", "start !B", "start !C", "start D"} << true << QString();
     QTest::newRow("refused at once with nothing waiting leaves the queue idle")
         << clicks("!A") << QStringList{"start !A"} << false << QString();
-    QTest::newRow("Escape or closing drops those waiting")
+    QTest::newRow("Escape or closing drops those waiting; the line names the one stopped")
         << clicks("A B C") + QStringList{"drop", "stopped"} << QStringList{"start A"} << false
-        << QString();
+        << u"Abgebrochen: A"_s;
     QTest::newRow("a command stopped otherwise takes those waiting with it")
-        << clicks("A B C") + QStringList{"stopped"} << QStringList{"start A"} << false << QString();
+        << clicks("A B C") + QStringList{"stopped"} << QStringList{"start A"} << false
+        << u"Abgebrochen: A"_s;
+    QTest::newRow("the stop is named until the next click")
+        << clicks("A B") + QStringList{"played", "stopped", "click C"}
+        << QStringList{"start A", "start B", "start C"} << true << QString();
     QTest::newRow("dropped while one still plays: a later click waits for it")
         << clicks("A B") + QStringList{"drop", "click C", "played"}
         << QStringList{"start A", "start C"} << true << QString();
@@ -96,13 +100,13 @@ void CommandQueueTest::commandsStartInTurn_data() {
         << true << QString();
     QTest::newRow("a click beyond five waiting is refused and named")
         << clicks("A B C D E F G") << QStringList{"start A", "refused G"} << true
-        << u"Nicht angenommen, schon 5 warten: G"_s;
+        << u"Nicht angenommen, schon 5 warten: G; Wartet (5): B, C, D, E, F"_s;
     QTest::newRow("once the queue moves, the line shows those waiting again")
         << clicks("A B C D E F G") + QStringList{"played"}
-        << QStringList{"start A", "refused G", "start B"} << true << u"Wartet: C, D, E, F"_s;
+        << QStringList{"start A", "refused G", "start B"} << true << u"Wartet (4): C, D, E, F"_s;
     QTest::newRow("a place freed takes the next click")
         << clicks("A B C D E F") + QStringList{"played", "click G"}
-        << QStringList{"start A", "start B"} << true << u"Wartet: C, D, E, F, G"_s;
+        << QStringList{"start A", "start B"} << true << u"Wartet (5): C, D, E, F, G"_s;
 }
 
 void CommandQueueTest::commandsStartInTurn() {

@@ -12,9 +12,15 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "repeaters/repeater_in_use.h"
+#include "repeaters/repeaters.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvik;
@@ -53,6 +59,7 @@ class CtlCodesTest : public QObject {
     void captionsAsThePanelShowsThem();
     void refusals_data();
     void refusals();
+    void theRepeaterInUseGivesItsCaptionsAndIsNamed();
 };
 
 void CtlCodesTest::captionsAsThePanelShowsThem_data() {
@@ -137,6 +144,34 @@ void CtlCodesTest::refusals() {
     QVERIFY(!run.prompts.messages.isEmpty());
     QVERIFY2(run.prompts.messages[0].text.startsWith(report),
              qPrintable(run.prompts.messages[0].text));
+}
+
+// Without --relais, once repeaters were made: the captions of the repeater the panel used last,
+// and a line on stderr that names it, as read, send and play say theirs.
+void CtlCodesTest::theRepeaterInUseGivesItsCaptionsAndIsNamed() {
+    QTemporaryDir home;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        setRepeaterFolder({});
+    });
+    const QString folder = home.filePath("db0abc");
+    QVERIFY(QDir().mkpath(folder));
+    QFile labels(folder + "/Button.txt");
+    QVERIFY(labels.open(QIODevice::WriteOnly));
+    labels.write("Licht ein\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    labels.close();
+    saveRepeaters(repeatersFile(), {{{"DB0ABC", folder}}, "DB0ABC"});
+    QVERIFY(QDir().mkpath(home.filePath("leer")));
+
+    const Run run({"codes"}, home.filePath("leer"));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.output.startsWith("1\tLicht ein\t11\t1\n"), run.output.constData());
+    QCOMPARE(run.prompts.log,
+             QStringList{"info|TARVIK16|tarvik16-ctl: Relais „DB0ABC“ (zuletzt im Bedienfeld "
+                         "benutzt), Ordner " +
+                         folder});
 }
 
 QTEST_MAIN(CtlCodesTest)

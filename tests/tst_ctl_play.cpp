@@ -103,6 +103,8 @@ class CtlPlayTest : public QObject {
     void failures_data();
     void failures();
     void repeaterGivesItsCodes();
+    void aRepeaterWithoutCodesSaysSoBeforePlayingTheFallbacks();
+    void relaisAfterTheCommandIsRefusedWithItsPlace();
     void withoutRelaisTheCodesThePanelWouldUse();
     void stationOptionsOverrideTheStoredSettings();
     void unreadableStoredSettings_data();
@@ -225,6 +227,51 @@ void CtlPlayTest::repeaterGivesItsCodes() {
     QCOMPARE(run.run({"--relais", "db0abc", "play", "24"}, home.filePath("leer")), 0);
     QCOMPARE(run.output, QByteArray("#22224\n"));
     QCOMPARE(run.prompts.log, QStringList());
+}
+
+// A repeater whose folder lacks DTMF_CODE.INI plays the panel's fallbacks, and says so, with or
+// without --relais; --codes names the file and says nothing.
+void CtlPlayTest::aRepeaterWithoutCodesSaysSoBeforePlayingTheFallbacks() {
+    const PrivateConfigHome home;
+    const QString folder = home.filePath("db0abc");
+    QVERIFY(QDir().mkpath(folder));
+    saveRepeaters(repeatersFile(), {{{"DB0ABC", folder}}, "DB0ABC"});
+    const QString told = "warning|TARVIK16|tarvik16-ctl: Relais „DB0ABC“: kein DTMF_CODE.INI in " +
+                         folder +
+                         "; es gelten die Voreinstellungen des Bedienfelds (Startzeichen *, "
+                         "Zugangscodes 6272, 6273, 6275, 6277, 3681, 3683)";
+
+    Recorded named;
+    QCOMPARE(named.run({"--relais", "DB0ABC", "play", "24"}, home.filePath("leer")), 0);
+    QCOMPARE(named.output, QByteArray("*62734\n"));
+    QCOMPARE(named.prompts.log, QStringList{told});
+
+    Recorded lastUsed;
+    QCOMPARE(lastUsed.play({"24"}, home.filePath("leer")), 0);
+    QCOMPARE(lastUsed.output, QByteArray("*62734\n"));
+    QCOMPARE(lastUsed.prompts.log.size(), 2);
+    QCOMPARE(lastUsed.prompts.log.last(), told);
+
+    const QString codes = home.filePath("codes.ini");
+    QFile file(codes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(codeFile("0", "1", "0", "COM1"));
+    file.close();
+    Recorded given;
+    QCOMPARE(
+        given.run({"--relais", "DB0ABC", "play", "--codes", codes, "24"}, home.filePath("leer")),
+        0);
+    QCOMPARE(given.prompts.log, QStringList());
+}
+
+// --relais names the repeater before the command; after it, the refusal says where it belongs.
+void CtlPlayTest::relaisAfterTheCommandIsRefusedWithItsPlace() {
+    Recorded run;
+    QCOMPARE(run.run({"play", "--relais", "DB0ABC", "15"}, QDir::currentPath()), 2);
+    QCOMPARE(run.output, QByteArray());
+    QCOMPARE(run.prompts.log,
+             QStringList{"critical|TARVIK16|tarvik16-ctl: --relais steht vor dem Befehl: "
+                         "tarvik16-ctl --relais NAME play …\nHilfe: tarvik16-ctl play --help"});
 }
 
 // Without --relais, where repeaters were made: a DTMF_CODE.INI in the working folder as the

@@ -127,7 +127,7 @@ void CtlRelaisTest::theMenusWorkWithoutADisplay() {
     run = ctl({u"relais"_s, u"new"_s, u"DB0ABC"_s});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err,
-             u"tarvik16-ctl: Der Ordner %1 gibt es schon (Zugangscodes, Verlauf): "
+             u"tarvik16-ctl: Den Ordner %1 gibt es schon (Zugangscodes, Verlauf): "
              "übernommen.\ntarvik16-ctl: Relais „DB0ABC“ angelegt, Ordner %1\n"_s.arg(abc));
     QCOMPARE(loadRepeaters(repeatersFile()).find(u"DB0ABC"_s)->folder, abc);
 }
@@ -197,6 +197,8 @@ void CtlRelaisTest::aDamagedListIsUsedAsFarAsItCanBeReadAndNeverLosesAnEntry() {
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err.count(u"relais.conf, Zeilen 5 und 8 lassen sich nicht lesen"_s), 1);
+    QVERIFY2(run.err.startsWith(u"tarvik16-ctl: Die Liste der Relais ist beschädigt: "_s),
+             qPrintable(run.err));
     QCOMPARE(readFile(repeatersFile()), damaged);
     write(QByteArray(damaged).replace("1\\folder=/d/abc\\", "1\\folder=/d/abc"));
     QCOMPARE(ctl({u"relais"_s, u"list"_s}).out, u"*\tDB0ABC\t/d/abc\n"_s);
@@ -242,7 +244,7 @@ void CtlRelaisTest::aDamagedListIsUsedAsFarAsItCanBeReadAndNeverLosesAnEntry() {
     codes.close();
     run = ctl({u"relais"_s, u"new"_s, u"db0xyz"_s});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.err.startsWith(u"tarvik16-ctl: Der Ordner %1 gibt es schon (Zugangscodes, "
+    QVERIFY2(run.err.startsWith(u"tarvik16-ctl: Den Ordner %1 gibt es schon (Zugangscodes, "
                                 "Verlauf): übernommen.\n"_s.arg(berg)),
              qPrintable(run.err));
     QCOMPARE(loadRepeaters(repeatersFile()).find(u"db0xyz"_s)->folder, berg);

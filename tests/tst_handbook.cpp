@@ -124,7 +124,9 @@ class HandbookTest : public QObject {
     void theChapterStandsAtTheTop_data();
     void theChapterStandsAtTheTop();
     void searchFindsEachPlaceInTurn();
-    void escapeClosesTheHandbook();
+    void aFailedSearchKeepsTheReadingPlace();
+    void aPlaceFoundStandsInTheMiddle();
+    void escapeEndsTheSearchThenClosesTheHandbook();
     void groupsListTheirButtonsCommandCharacters();
     void f1OpensTheChapterOfTheWindowInUse_data() { windows_data(); }
     void f1OpensTheChapterOfTheWindowInUse();
@@ -298,12 +300,45 @@ void HandbookTest::searchFindsEachPlaceInTurn() {
     QCOMPARE(result->text(), QStringLiteral("nicht gefunden"));
 }
 
-void HandbookTest::escapeClosesTheHandbook() {
+// A word the handbook lacks leaves the text where the operator was reading, and says so whole.
+void HandbookTest::aFailedSearchKeepsTheReadingPlace() {
+    HandbookWindow &handbook = openHandbook(help::Parameters);
+    QVERIFY(QTest::qWaitForWindowActive(&handbook));
+    auto *result = handbook.findChild<QLabel *>(QStringLiteral("handbookSearchResult"));
+    const int place = handbook.verticalScrollBar()->value();
+    QVERIFY(place > 0);
+    QVERIFY(!handbook.findText(QStringLiteral("Wellenreiter")));
+    QCOMPARE(handbook.verticalScrollBar()->value(), place);
+    QCOMPARE(result->text(), QStringLiteral("nicht gefunden"));
+    QVERIFY2(result->width() >= result->fontMetrics().horizontalAdvance(result->text()),
+             qPrintable(QString::number(result->width())));
+}
+
+// A place found far from the top of the text is brought to the middle of the window.
+void HandbookTest::aPlaceFoundStandsInTheMiddle() {
+    HandbookWindow &handbook = openHandbook({});
+    QVERIFY(QTest::qWaitForWindowActive(&handbook));
+    QVERIFY(handbook.findText(QStringLiteral("64 KiB ohne")));
+    const QRect hit = handbook.cursorRect();
+    const int middle = handbook.viewport()->height() / 2;
+    QVERIFY2(std::abs(hit.center().y() - middle) <= hit.height(),
+             qPrintable(QStringLiteral("%1 against %2").arg(hit.center().y()).arg(middle)));
+}
+
+// Escape in the search field ends the search and leaves the handbook open; Escape in the text
+// closes it.
+void HandbookTest::escapeEndsTheSearchThenClosesTheHandbook() {
     QPointer<HandbookWindow> handbook = &openHandbook(help::Parameters);
     QVERIFY(QTest::qWaitForWindowActive(handbook));
     auto *search = handbook->findChild<QLineEdit *>(QStringLiteral("handbookSearch"));
     search->setFocus();
+    search->setText(QStringLiteral("Flagbyte"));
     QTest::keyClick(search, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(handbook && handbook->isVisible());
+    QCOMPARE(search->text(), QString());
+    QVERIFY(!search->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!handbook || !handbook->isVisible());
 }
 

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +66,7 @@ QStringList commandButtons() {
 // A shown panel wired to a player on recording seams that give no signal by themselves: the
 // test plays the sound output step by step. The station settings are stored as their
 // defaults, and then the entries of `written` as they stand (key under "station/", value) as
-// if written into the file by hand.
+// if written into the file by hand, and the lines `appended` after them.
 struct Station {
     QStringList events;
     RecordingSoundOutput sound{&events};
@@ -80,12 +81,19 @@ struct Station {
     QStringList shownAtEnd; // `codesend` as each command ended, before the next one starts
 
     using Written = QList<std::pair<QString, QString>>;
-    explicit Station(const Written &written = {}) {
+    explicit Station(const Written &written = {}, const QByteArray &appended = {}) {
         storeStationSettings(StationSettings{});
-        QSettings file(configurationFile(), QSettings::IniFormat);
-        for (const auto &[key, value] : written)
-            file.setValue(QStringLiteral("station/") + key, value);
-        file.sync();
+        {
+            QSettings file(configurationFile(), QSettings::IniFormat);
+            for (const auto &[key, value] : written)
+                file.setValue(QStringLiteral("station/") + key, value);
+            file.sync();
+        }
+        if (!appended.isEmpty()) {
+            QFile file(configurationFile());
+            if (!file.open(QIODevice::Append) || file.write(appended) != appended.size())
+                qWarning("cannot append to %s", qPrintable(configurationFile()));
+        }
         sound.held = true;
         connectPlayer(window, player, prompts, [this](const PlayedCommand &command) {
             played.append(command);
@@ -159,6 +167,7 @@ class PanelPlayerTest : public QObject {
     void aKeyingThatFailsIsHandedOnAsFailed();
     void unreadableKeyingIsToldAtStartAndRefusesEveryCommand();
     void unreadableLevelIsToldOnceAndItsDefaultPlays();
+    void aDamagedLineAndAnUnreadableKeyingAreOneReport();
     void eachSequenceTakesTheStationSettingsStoredWhenItStarts();
     void probeSendenKeysAndPlaysAllKeysAsTheDialogShowsThem();
     void aReleaseNotConfirmedStaysInTheTitleUntilOneIs();
@@ -363,6 +372,23 @@ void PanelPlayerTest::unreadableKeyingIsToldAtStartAndRefusesEveryCommand() {
     QCOMPARE(station.prompts.log.size(), 3);
 }
 
+// A file with a damaged line whose keying cannot be read either: one report at the start says
+// both, not one box for each.
+void PanelPlayerTest::aDamagedLineAndAnUnreadableKeyingAreOneReport() {
+    Station station(Station::Written{{"keying", "rst"}}, "[ports]\nCOM2=\"/dev/ttyUSB1\n");
+    const auto restore = qScopeGuard([] {
+        QFile::remove(configurationFile());
+        storeStationSettings(StationSettings{});
+    });
+    QCOMPARE(station.prompts.messages.size(), 1);
+    const QString told = station.prompts.messages[0].text;
+    QVERIFY2(told.startsWith(QStringLiteral("Fehler im Modul Sender und Ton 380\n")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("station/keying = „rst“ (Tastung)")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Die Datei der Einstellungen ist beschädigt")),
+             qPrintable(told));
+}
+
 // A harmless entry: told once at the start, its default plays and keys, and no command after
 // it tells it again.
 void PanelPlayerTest::unreadableLevelIsToldOnceAndItsDefaultPlays() {
@@ -476,7 +502,7 @@ void PanelPlayerTest::clicksWhileOnePlaysWaitTheirTurnEachKeyedOnItsOwn() {
     station.startSequence();
     station.click(QStringLiteral("Command12"));
     station.click(QStringLiteral("Command13"));
-    QCOMPARE(station.waitingLine(), QStringLiteral("Wartet: Output 2 ein, Output 2 aus"));
+    QCOMPARE(station.waitingLine(), QStringLiteral("Wartet (2): Output 2 ein, Output 2 aus"));
     QCOMPARE(station.child("wartet")->property("text").toString(), station.waitingLine());
     QVERIFY(station.waitingLineFits());
     QCOMPARE(station.sound.starts, 1);
@@ -491,7 +517,7 @@ void PanelPlayerTest::clicksWhileOnePlaysWaitTheirTurnEachKeyedOnItsOwn() {
     lines.append(station.waitingLine());
 
     QCOMPARE(station.shownAtEnd, (QStringList{"*62721", "*62724", "*62725"}));
-    QCOMPARE(lines, (QStringList{"Wartet: Output 2 aus", "", ""}));
+    QCOMPARE(lines, (QStringList{"Wartet (1): Output 2 aus", "", ""}));
     QCOMPARE(station.keyingEvents(),
              (QStringList{"open COM1 9600 none", "rts down", "rts up", "rts down", "rts up",
                           "rts down", "rts up", "rts down"}));
@@ -537,8 +563,8 @@ void PanelPlayerTest::stoppingDropsThoseWaiting_data() {
     QTest::newRow("closing the panel") << true;
 }
 
-// The one playing is stopped and those waiting never sound; after Escape the panel is idle, and
-// the next click plays at once.
+// The one playing is stopped and those waiting never sound; after Escape the panel is idle, names
+// the command stopped, and the next click plays at once.
 void PanelPlayerTest::stoppingDropsThoseWaiting() {
     QFETCH(bool, closing);
     Station station;
@@ -557,11 +583,12 @@ void PanelPlayerTest::stoppingDropsThoseWaiting() {
     QCOMPARE(station.sound.starts, 1);
     QCOMPARE(station.played.size(), 1);
     QCOMPARE(station.played[0].end, PlayedCommand::End::Stopped);
-    QCOMPARE(station.waitingLine(), QString());
     QCOMPARE(station.disabledControls(), 0);
     QVERIFY(station.prompts.messages.isEmpty());
     if (closing)
         return;
+    // The part sent stays in "SendeCode"; the line says that the rest was called off.
+    QCOMPARE(station.waitingLine(), QStringLiteral("Abgebrochen: Output 1ein"));
     station.click(QStringLiteral("Command13"));
     QCOMPARE(station.sound.starts, 2);
     QCOMPARE(station.waitingLine(), QString());
@@ -577,11 +604,14 @@ void PanelPlayerTest::aClickBeyondFiveWaitingIsRefusedAndSaidSo() {
         station.click(QStringLiteral("Command10"));
     station.click(QStringLiteral("Command13"));
     QCOMPARE(station.waitingLine(),
-             QStringLiteral("Nicht angenommen, schon 5 warten: Output 2 aus"));
+             QStringLiteral("Nicht angenommen, schon 5 warten: Output 2 aus; Wartet (5): "
+                            "Output 1aus, Output 1aus, Output 1aus, Output 1aus, Output 1aus"));
+    QVERIFY(station.waitingLineFits());
 
     station.sound.drain();
-    QCOMPARE(station.waitingLine(), QStringLiteral("Wartet: Output 1aus, Output 1aus, Output 1aus, "
-                                                   "Output 1aus"));
+    QCOMPARE(station.waitingLine(),
+             QStringLiteral("Wartet (4): Output 1aus, Output 1aus, Output 1aus, "
+                            "Output 1aus"));
     QVERIFY(station.waitingLineFits());
     for (int next = 0; next < 5; ++next) {
         station.playStarted();

@@ -330,7 +330,7 @@ void RepeaterMenuTest::aLeftFolderIsTakenOnlyWhenTheOperatorSaysSo() {
     station.action(u"Entfernen …"_s)->trigger();
     QCOMPARE(loadRepeaters(repeatersFile()).repeaters.size(), 1);
     const QString folder = station.list.repeaters[1].folder;
-    const QString question = u"Der Ordner %1 gibt es schon (Zugangscodes, Verlauf): übernehmen? | "
+    const QString question = u"Den Ordner %1 gibt es schon (Zugangscodes, Verlauf): übernehmen? | "
                              "Übernehmen"_s.arg(folder);
 
     station.answer = false;

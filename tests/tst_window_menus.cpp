@@ -7,6 +7,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "recording_panel.h"
+#include "repeaters/repeaters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,8 @@ void WindowMenusTest::aboutNamesVersionAndFolders() {
     QVERIFY2(text.contains(QStringLiteral("tarvik16/history")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Sender und Ton")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("tarvik16.conf")), qPrintable(text));
+    QVERIFY2(text.contains(tarvik::repeatersFile()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(".bak")), qPrintable(text));
     // Only the panel knows where its own files are.
     QCOMPARE(text.contains(QStringLiteral("/srv/relais")), window == u"panel");
 }

@@ -22,7 +22,6 @@
 #include "repeaters/repeater_choice.h"
 #include "repeaters/repeater_in_use.h"
 #include "station/com_ports.h"
-#include "station/configuration_damage.h"
 #include "station/station_dialog.h"
 #include "station/station_keyer.h"
 #include "station/station_settings.h"
@@ -75,7 +74,6 @@ int main(int argc, char *argv[]) {
                      missing.toLocal8Bit().constData());
 
     tarvik::QtPrompts prompts;
-    tarvik::reportConfigurationDamage(prompts);
     // A damaged list stays as it is until the operator mends it.
     if (!stored.damagedLines.isEmpty())
         tarvik::reportRepeatersDamage(prompts, stored.damagedLines);

@@ -164,15 +164,21 @@ void prepareRewrite(const QString &file) {
         replaceFile(file, readableLines(content));
 }
 
-void reportDamageOnce(Prompts &prompts, const QString &file, const QList<int> &lines,
-                      const QString &what, const QString &rule) {
+std::optional<QString> damageTextOnce(const QString &file, const QList<int> &lines,
+                                      const QString &what, const QString &rule) {
     static QSet<QString> reported;
     if (lines.isEmpty() || reported.contains(file))
-        return;
+        return std::nullopt;
     reported.insert(file);
-    prompts.warning(u"%1 ist beschädigt: %2, %3 %4 sich nicht lesen.\nEs gilt, was sich lesen "
-                    "lässt. %5"_s.arg(what, QDir::toNativeSeparators(file), linesText(lines),
-                                      lines.size() == 1 ? u"lässt"_s : u"lassen"_s, rule));
+    return u"%1 ist beschädigt: %2, %3 %4 sich nicht lesen.\nEs gilt, was sich lesen lässt. %5"_s
+        .arg(what, QDir::toNativeSeparators(file), linesText(lines),
+             lines.size() == 1 ? u"lässt"_s : u"lassen"_s, rule);
+}
+
+void reportDamageOnce(Prompts &prompts, const QString &file, const QList<int> &lines,
+                      const QString &what, const QString &rule) {
+    if (const std::optional<QString> text = damageTextOnce(file, lines, what, rule))
+        prompts.warning(*text);
 }
 
 } // namespace tarvik

@@ -52,5 +52,9 @@ void prepareRewrite(const QString &file);
 // each: `what` names what it holds ("Die Liste der Relais"), `rule` what becomes of the file.
 void reportDamageOnce(Prompts &prompts, const QString &file, const QList<int> &lines,
                       const QString &what, const QString &rule);
+// The text of that report, for a report that tells more at once; nothing when the file has no
+// damaged line or its damage was told in this run already (it counts as told from now on).
+std::optional<QString> damageTextOnce(const QString &file, const QList<int> &lines,
+                                      const QString &what, const QString &rule);
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/ctl_arguments.h"
 
+#include "ctl/exit_status_table.h"
 #include "panel/command_catalogue.h"
 
 #include <QSet>
@@ -245,6 +246,11 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
             parsed.operands.append(argument);
             continue;
         }
+        if (argument == "--relais"_L1)
+            throw UsageError(
+                u"--relais steht vor dem Befehl: tarvik16-ctl --relais NAME %1 …"_s.arg(
+                    arguments[0]),
+                parsed.command);
         if (!allowed.contains(argument))
             throw UsageError(u"unbekannte Option: %1"_s.arg(argument), parsed.command);
         const auto value = [&]() -> QString {
@@ -283,7 +289,10 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
     return parsed;
 }
 
-QString ctlHelp(Command command) {
+namespace {
+
+// The help of a command without its exit statuses, or of the program for Command::None.
+QString commandHelp(Command command) {
     switch (command) {
     case Command::None:
         break;
@@ -299,8 +308,8 @@ QString ctlHelp(Command command) {
     case Command::Send:
         return u"Aufruf: tarvik16-ctl send DATEI [--store] [--port COM1|COM2]\n"
                "Liest die Parameterdatei DATEI wie \"Parameter aus Datei lesen\" und sendet die\n"
-               "26 Parameter an Tarvik. Fehlt ein Parameter in der Datei, gilt der Vorgabewert\n"
-               "des Parameterfensters.\n"
+               "26 Parameter an Tarvik. Fehlt einer in der Datei oder hat einer einen Wert, den\n"
+               "sein Feld im Parameterfenster nicht nimmt, nennt es diese und sendet nichts.\n"
                "  --store           danach im EEProm von Tarvik speichern (L und S)\n"
                "  --dry-run         nur zeigen, was das Senden in Tarvik ändern würde: liest\n"
                "                    Tarvik, vergleicht und sendet nichts\n"
@@ -312,14 +321,13 @@ QString ctlHelp(Command command) {
                "Parameterdateien, und gibt jeden Wert aus, der sich unterscheidet: Name,\n"
                "Wert vorher (Tarvik bzw. DATEI1) → Wert nachher (DATEI bzw. DATEI2), Einheit;\n"
                "die Flagbytes Schalter für Schalter.\n"
-               "Rückgabewert 0: gleich, 1: verschieden, 2 und höher: Fehler.\n"
                "  --port COM1|COM2  Schnittstelle zu Tarvik (Vorgabe COM1)\n"_s;
     case Command::Play:
         return u"Aufruf: tarvik16-ctl play [Optionen] CODE...\n"
-               "Spielt Befehle wie die Tasten des Bedienfelds: Startzeichen, Zugangscode der\n"
+               "Spielt Befehle wie die Knöpfe des Bedienfelds: Startzeichen, Zugangscode der\n"
                "Funktionsgruppe und Befehlszeichen, mit den Einstellungen aus DTMF_CODE.INI des\n"
-               "Relais (wie es tarvik16-ctl --help beschreibt). CODE ist der Befehlscode einer\n"
-               "Taste, z. B. 15 oder 3*; tarvik16-ctl codes zeigt alle.\n"
+               "Relais (wie es tarvik16-ctl --help beschreibt). CODE ist der Befehlscode eines\n"
+               "Knopfs, z. B. 15 oder 3*; tarvik16-ctl codes zeigt alle.\n"
                "Tonausgabe, Tastung, Verzögerungen und Pegel kommen aus den Einstellungen\n"
                "\"Sender und Ton\"; jede der folgenden Optionen gilt statt ihrer nur für\n"
                "diesen Aufruf.\n"
@@ -362,7 +370,7 @@ QString ctlHelp(Command command) {
                "Beschreibung, durch Tabulatoren getrennt.\n"_s;
     case Command::Codes:
         return u"Aufruf: tarvik16-ctl codes\n"
-               "Zeigt die Tasten des Bedienfelds, je Zeile eine: Funktionsgruppe (1 bis 6),\n"
+               "Zeigt die Knöpfe des Bedienfelds, je Zeile einen: Funktionsgruppe (1 bis 6),\n"
                "Beschriftung (die der Ausgänge aus Button.txt im Arbeitsverzeichnis, wo sie\n"
                "umbenannt sind), Befehlscode für play und Befehlszeichen, durch Tabulatoren\n"
                "getrennt.\n"_s;
@@ -376,17 +384,20 @@ QString ctlHelp(Command command) {
            "  diff DATEI [DATEI2]  Parameter in Tarvik mit DATEI vergleichen, oder zwei Dateien\n"
            "  play CODE...       Befehle als DTMF-Töne spielen\n"
            "  devices            Tonausgaben, serielle Schnittstellen und HID-Geräte zeigen\n"
-           "  codes              Tasten des Bedienfelds mit Befehlscode zeigen\n"
+           "  codes              Knöpfe des Bedienfelds mit Befehlscode zeigen\n"
            "  relais list|new|rename|remove|use  die Relais verwalten\n"
            "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
            "play sein DTMF_CODE.INI, bei codes sein Button.txt). Ohne --relais gilt ein\n"
            "DTMF_CODE.INI im Arbeitsverzeichnis, sonst das Relais, das das Bedienfeld\n"
            "zuletzt benutzt hat; sind Relais angelegt, steht auf der Standardfehlerausgabe,\n"
            "welches.\n"
-           "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
-           "Rückgabewerte: 0 Erfolg, 1 anderer Fehler (diff: verschieden), 2 falscher Aufruf,\n"
-           "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"
-           "130 play durch SIGINT oder SIGTERM beendet.\n"_s;
+           "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"_s;
+}
+
+} // namespace
+
+QString ctlHelp(Command command) {
+    return commandHelp(command) + exitStatusHelp(command);
 }
 
 } // namespace tarvik

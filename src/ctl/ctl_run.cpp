@@ -8,6 +8,7 @@
 #include "ctl/diff_command.h"
 #include "ctl/exit_status.h"
 #include "ctl/link_commands.h"
+#include "ctl/named_prompts.h"
 #include "ctl/play_command.h"
 #include "ctl/relais_command.h"
 #include "parameters/parameter_history.h"
@@ -58,7 +59,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         seams.output(ctlHelp(parsed.command).toLocal8Bit());
         return exit_status::Success;
     }
-    reportConfigurationDamage(seams.prompts);
+    NamedPrompts named(seams.prompts);
+    reportConfigurationDamage(named);
     if (parsed.command == CtlArguments::Command::Relais)
         return runRelais(parsed, seams);
     if (const int status = findCtlRepeater(parsed, seams))

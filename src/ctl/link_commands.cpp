@@ -17,6 +17,7 @@
 #include "parameters/version_cut.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
+#include "station/port_hints.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,11 @@ class OpenLink {
   public:
     OpenLink(CtlSeams &seams, const CtlArguments &arguments)
         : port_(seams.linkPort), name_(arguments.port.isEmpty() ? u"COM1"_s : arguments.port) {
-        port_.open(name_, PortSettings::controllerLink());
+        try {
+            port_.open(name_, PortSettings::controllerLink());
+        } catch (const Failure &failure) {
+            throw withPortSource(failure, name_);
+        }
     }
     ~OpenLink() {
         try {

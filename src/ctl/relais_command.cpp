@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/relais_command.h"
 
+#include "ctl/ctl_repeater.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/exit_status.h"
 #include "platform/failure.h"
@@ -20,7 +21,7 @@ QString native(const QString &path) {
 }
 
 int list(CtlSeams &seams) {
-    const RepeaterList list = currentRepeaters(seams.prompts);
+    const RepeaterList list = ctlRepeaters(seams.prompts);
     if (list.repeaters.isEmpty())
         seams.prompts.information(
             u"tarvik16-ctl: noch kein Relais angelegt (tarvik16-ctl relais new NAME)"_s);
@@ -61,8 +62,8 @@ int addNew(CtlSeams &seams, const QString &name) {
         return unsaved(seams, *problem);
     Repeater made;
     try {
-        made = withNewRepeater(withFirstRepeater(currentRepeaters(seams.prompts), dataFolder()),
-                               name, dataFolder())
+        made = withNewRepeater(withFirstRepeater(ctlRepeaters(seams.prompts), dataFolder()), name,
+                               dataFolder())
                    .repeaters.last();
     } catch (const RepeaterRefusal &refusal) {
         seams.prompts.critical(u"tarvik16-ctl: %1"_s.arg(refusal.message()));

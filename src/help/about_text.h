@@ -13,6 +13,6 @@ inline const QString kAboutTitle = QStringLiteral("Über tarvik16");
 // What "Über tarvik16" tells: the version, the licence and where the program keeps its files.
 // `panelFilesFolder` is left out when empty (the parameter window does not know it).
 QString aboutText(const QString &panelFilesFolder, const QString &historyFolder,
-                  const QString &settingsFile);
+                  const QString &settingsFile, const QString &repeatersFile);
 
 } // namespace tarvik

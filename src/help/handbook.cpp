@@ -8,13 +8,16 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextFrame>
 
 #include <algorithm>
@@ -23,7 +26,10 @@ namespace tarvik {
 
 namespace {
 
-// Enter and Shift+Enter in the search field: the next and the previous place.
+const QString kNotFound = QStringLiteral("nicht gefunden");
+
+// Enter and Shift+Enter in the search field: the next and the previous place. Escape there ends
+// the search (the field emptied, the focus back in the text) rather than closing the window.
 class SearchKeys : public QObject {
   public:
     SearchKeys(QLineEdit *field, HandbookWindow *handbook) : QObject(field), handbook_(handbook) {
@@ -32,10 +38,21 @@ class SearchKeys : public QObject {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Taken from the window's shortcut, so that it reaches the field as a key.
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            static_cast<QLineEdit *>(watched)->clear();
+            handbook_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
             return QObject::eventFilter(watched, event);
         handbook_->findText(static_cast<QLineEdit *>(watched)->text(),
                             key->modifiers().testFlag(Qt::ShiftModifier));
@@ -68,6 +85,9 @@ HandbookWindow::HandbookWindow(QWidget *parent)
     search_->setPlaceholderText(QStringLiteral("Enter: nächste Stelle, Umschalt+Enter: vorige"));
     search_->setClearButtonEnabled(true);
     searchResult_->setObjectName(QStringLiteral("handbookSearchResult"));
+    // Room for the whole word from the start, so that it is never cut when it appears.
+    searchResult_->setMinimumWidth(searchResult_->fontMetrics().horizontalAdvance(kNotFound) +
+                                   searchResult_->fontMetrics().averageCharWidth());
     auto *layout = new QHBoxLayout(searchBar_);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(label);
@@ -89,6 +109,10 @@ HandbookWindow::HandbookWindow(QWidget *parent)
 void HandbookWindow::showChapter(const QString &anchor) {
     setSource(handbookUrl(anchor));
     keepRoomBelowTheEnd();
+    if (!widthSet_) {
+        widthSet_ = true;
+        fitWidestPicture();
+    }
     // A new source scrolls to its anchor; the same one again does not.
     if (anchor.isEmpty())
         verticalScrollBar()->setValue(0);
@@ -103,6 +127,8 @@ bool HandbookWindow::findText(const QString &text, bool backwards) {
     }
     const QTextDocument::FindFlags flags =
         backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    const QTextCursor before = textCursor();
+    const int top = verticalScrollBar()->value();
     bool found = find(text, flags);
     if (!found) {
         QTextCursor round(document());
@@ -110,8 +136,17 @@ bool HandbookWindow::findText(const QString &text, bool backwards) {
         setTextCursor(round);
         found = find(text, flags);
     }
-    searchResult_->setText(found ? QString() : QStringLiteral("nicht gefunden"));
-    return found;
+    searchResult_->setText(found ? QString() : kNotFound);
+    if (!found) {
+        // The reader stays where he was reading.
+        setTextCursor(before);
+        verticalScrollBar()->setValue(top);
+        return false;
+    }
+    // In the middle of the text, where the eye finds it, not at its edge.
+    const int below = cursorRect().center().y() - viewport()->height() / 2;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
+    return true;
 }
 
 void HandbookWindow::resizeEvent(QResizeEvent *event) {
@@ -119,6 +154,26 @@ void HandbookWindow::resizeEvent(QResizeEvent *event) {
     const int frame = frameWidth();
     searchBar_->setGeometry(frame, frame, width() - 2 * frame, searchBar_->sizeHint().height());
     keepRoomBelowTheEnd();
+}
+
+// The widest picture shows whole without a horizontal scroll bar, as far as the screen allows.
+void HandbookWindow::fitWidestPicture() {
+    int widest = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl picture = source().resolved(QUrl(format.toImageFormat().name()));
+            const QVariant image = document()->resource(QTextDocument::ImageResource, picture);
+            widest = std::max(widest, image.value<QImage>().width());
+        }
+    const int needed = widest + 2 * int(document()->documentMargin()) + 2 * frameWidth() +
+                       verticalScrollBar()->sizeHint().width();
+    int wanted = std::max(width(), needed);
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    resize(wanted, height());
 }
 
 void HandbookWindow::keepRoomBelowTheEnd() {

@@ -16,8 +16,9 @@ namespace tarvik {
 // in a window titled "Handbuch" at one of its chapters (an anchor of help_chapters.h, or the
 // entry of an error number), the chapter's heading at the top of the window. No web browser
 // is needed; links inside it stay inside it. A search field above the text finds a word (Enter
-// the next place, Shift+Enter the one before, from the end round to the start); Ctrl+F goes
-// to it, Escape closes the window.
+// the next place, Shift+Enter the one before, from the end round to the start) and brings it
+// to the middle of the text; a word it lacks leaves the text where it was. Ctrl+F goes to the
+// field, Escape there ends the search, Escape in the text closes the window.
 class HandbookWindow : public QTextBrowser {
     Q_OBJECT
   public:
@@ -37,6 +38,8 @@ class HandbookWindow : public QTextBrowser {
   private:
     // Room below the end, so that the last chapter's entries too can stand at the top.
     void keepRoomBelowTheEnd();
+    void fitWidestPicture();
+    bool widthSet_ = false;
     QWidget *searchBar_;
     QLineEdit *search_;
     QLabel *searchResult_;

@@ -22,9 +22,11 @@ CommandQueue::CommandQueue(Start start, Changed changed)
     : start_(std::move(start)), changed_(std::move(changed)) {}
 
 bool CommandQueue::offer(QueuedCommand command) {
+    stopped_.clear();
     if (!running_) {
         running_ = true;
         refused_.clear();
+        runningName_ = command.name;
         tell();
         start_(command);
         return true;
@@ -43,8 +45,10 @@ bool CommandQueue::offer(QueuedCommand command) {
 void CommandQueue::ended(Ending ending) {
     if (!running_)
         return;
-    if (ending == Ending::Stopped)
+    if (ending == Ending::Stopped) {
         waiting_.clear();
+        stopped_ = runningName_;
+    }
     startNext();
 }
 
@@ -65,19 +69,24 @@ void CommandQueue::startNext() {
         return;
     }
     const QueuedCommand next = waiting_.takeFirst();
+    runningName_ = next.name;
     tell();
     start_(next);
 }
 
+// The count first, so that it stays in sight when the panel cuts the line short.
 QString CommandQueue::line() const {
-    if (!refused_.isEmpty())
-        return u"Nicht angenommen, schon %1 warten: %2"_s.arg(kMostWaiting).arg(refused_);
-    if (waiting_.isEmpty())
-        return {};
+    if (!stopped_.isEmpty() && !running_)
+        return u"Abgebrochen: %1"_s.arg(stopped_);
     QStringList names;
     for (const QueuedCommand &command : waiting_)
         names.append(command.name);
-    return u"Wartet: "_s + names.join(u", "_s);
+    const QString waiting = names.isEmpty()
+                                ? QString()
+                                : u"Wartet (%1): %2"_s.arg(names.size()).arg(names.join(u", "_s));
+    if (refused_.isEmpty())
+        return waiting;
+    return u"Nicht angenommen, schon %1 warten: %2; %3"_s.arg(kMostWaiting).arg(refused_, waiting);
 }
 
 void CommandQueue::tell() const {

@@ -59,8 +59,9 @@ class CommandQueue {
     // A command runs or waits.
     bool busy() const { return running_; }
     const QList<QueuedCommand> &waiting() const { return waiting_; }
-    // "Wartet: Output 2 ein, Output 2 aus"; after a refused click, what was refused, until the
-    // queue moves on; empty when nothing waits.
+    // "Wartet (2): Output 2 ein, Output 2 aus"; after a refused click, what was refused before
+    // those waiting, until the queue moves on; after a stop, the command stopped, until the next
+    // click; empty when nothing waits.
     QString line() const;
 
   private:
@@ -72,6 +73,8 @@ class CommandQueue {
     QList<QueuedCommand> waiting_;
     bool running_ = false;
     QString refused_; // the name of the click refused last, until the queue moves
+    QString runningName_;
+    QString stopped_; // the name of the command stopped last, until the next click
 };
 
 } // namespace tarvik

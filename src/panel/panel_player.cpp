@@ -47,7 +47,7 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
     const auto running = std::make_shared<PlayedCommand>();
     // Told at once, so that the operator hears of a damaged file before the first command.
     const auto notice = std::make_shared<StationSettingsNotice>(prompts);
-    notice->admits(readStationSettings());
+    notice->admitsAtStart(readStationSettings());
     // The ending of a running probe; empty while a command plays.
     const auto probeEnded = std::make_shared<std::function<void()>>();
     const auto queue = std::make_shared<CommandQueue>(

@@ -14,6 +14,7 @@
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 #include "repeaters/repeater_title.h"
+#include "repeaters/repeaters.h"
 #include "station/com_port_choice.h"
 #include "station/com_ports.h"
 #include "widgets/key_filter.h"
@@ -127,8 +128,9 @@ PanelWindow::PanelWindow(Prompts &prompts, QWidget *parent)
     menuBar_ = frame.menuBar;
     drawnArea_ = frame.drawnArea;
     addSettingsMenu(*menuBar_, *this, prompts_, &stationProbe_);
-    addHelpMenu(*menuBar_, prompts_,
-                [this] { return aboutText(filesFolder(), historyFolder(), configurationFile()); });
+    addHelpMenu(*menuBar_, prompts_, [this] {
+        return aboutText(filesFolder(), historyFolder(), configurationFile(), repeatersFile());
+    });
 
     // Created in this order so that boxes reaching over the frames' edges are drawn on top.
     buildTopLine();

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
 #include "station/com_box_port.h"
+#include "station/port_hints.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -92,7 +93,13 @@ bool ControllerLink::eventFilter(QObject *watched, QEvent *event) {
 
 bool ControllerLink::open(ErrorTrap &trap) {
     portName_ = comBoxPortName(window_.controls().schnittstelle->currentText());
-    return trap.step([&] { port_->open(portName_, PortSettings::controllerLink()); });
+    return trap.step([&] {
+        try {
+            port_->open(portName_, PortSettings::controllerLink());
+        } catch (const Failure &failure) {
+            throw withPortSource(failure, portName_);
+        }
+    });
 }
 
 std::optional<QString>

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_serial_port.h"
 #include "repeaters/repeater_title.h"
+#include "repeaters/repeaters.h"
 #include "station/com_port_choice.h"
 #include "station/com_ports.h"
 #include "widgets/combo_box_name.h"
@@ -105,8 +106,9 @@ ParameterWindow::ParameterWindow(Prompts &prompts, std::unique_ptr<SerialPort> l
     menuBar_ = frame.menuBar;
     drawnArea_ = frame.drawnArea;
     addSettingsMenu(*menuBar_, *this, prompts_);
-    addHelpMenu(*menuBar_, prompts_,
-                [] { return aboutText({}, historyFolder(), configurationFile()); });
+    addHelpMenu(*menuBar_, prompts_, [] {
+        return aboutText({}, historyFolder(), configurationFile(), repeatersFile());
+    });
     // The design's font is narrow; its longest captions need a condensed one here.
     QFont narrow = font();
     narrow.setPixelSize(11);

@@ -47,9 +47,10 @@ std::optional<int> catModelFor(int model, const QString &port) {
 Failure missingCatModel(const QString &port) {
     return Failure(
         error::InvalidPropertyValue,
-        QStringLiteral("CAT: kein Funkgerätemodell gewählt. Ohne Modell tastet CAT nur über einen "
-                       "rigctld, angegeben als HOST:PORT, und „%1“ ist keiner. Das Modell wählen "
-                       "Sie in „Sender und Ton“ (tarvik16-ctl: --cat-model).")
+        QStringLiteral(
+            "CAT: kein Funkgerätemodell gewählt. Ohne Modell tastet CAT nur über einen "
+            "rigctld, angegeben als Rechner:Port, und „%1“ ist keiner. Das Modell wählen "
+            "Sie in „Sender und Ton“ (tarvik16-ctl: --cat-model).")
             .arg(port));
 }
 

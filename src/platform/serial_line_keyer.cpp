@@ -19,7 +19,11 @@ void SerialLineKeyer::acquire() {
         return;
     // Without flow control both lines are ours; the opening leaves them low, which keys an
     // inverted interface until the idle level is set just after.
-    port_.open(portName_, PortSettings::pttKeying());
+    try {
+        port_.open(portName_, PortSettings::pttKeying());
+    } catch (const Failure &failure) {
+        throw explained(failure);
+    }
     try {
         setLine(false);
     } catch (const Failure &) {
@@ -35,9 +39,9 @@ void SerialLineKeyer::acquire() {
 
 void SerialLineKeyer::key() {
     if (!acquired_)
-        throw Failure(
+        throw explained(Failure(
             error::PortNotOpen,
-            QStringLiteral("%1: Schnittstelle zum Tasten ist nicht geöffnet").arg(portName_));
+            QStringLiteral("%1: Schnittstelle zum Tasten ist nicht geöffnet").arg(portName_)));
     setLine(true);
     keyed_ = true;
     watch_.start();
@@ -92,10 +96,12 @@ void SerialLineKeyer::setLine(bool keyed) {
         else
             port_.setDtr(high);
     } catch (const Failure &failure) {
-        if (explain_)
-            throw explain_(failure);
-        throw;
+        throw explained(failure);
     }
+}
+
+Failure SerialLineKeyer::explained(const Failure &failure) const {
+    return explain_ ? explain_(failure) : failure;
 }
 
 } // namespace tarvik

@@ -21,7 +21,7 @@ namespace tarvik {
 // when the line is next set.
 //
 // Not responsible for the hints a report gives about the port: explain, when given, turns
-// each failure to set the line into the one reported.
+// each failure to open the port or set the line into the one reported.
 class SerialLineKeyer : public Keyer {
     Q_OBJECT
   public:
@@ -42,6 +42,7 @@ class SerialLineKeyer : public Keyer {
   private:
     void setLine(bool keyed);
     std::optional<Failure> portLost();
+    Failure explained(const Failure &failure) const;
 
     SerialPort &port_;
     QString portName_;

@@ -280,7 +280,7 @@ bool leftFolder(const QString &folder) {
 }
 
 QString leftFolderText(const QString &folder) {
-    return u"Der Ordner %1 gibt es schon (Zugangscodes, Verlauf)"_s.arg(
+    return u"Den Ordner %1 gibt es schon (Zugangscodes, Verlauf)"_s.arg(
         QDir::toNativeSeparators(folder));
 }
 

@@ -125,7 +125,7 @@ void reportRepeatersDamage(Prompts &prompts, const QList<int> &lines);
 // A folder that holds files already, left by a repeater removed from the list: a new repeater
 // of that name would find its access codes and history there.
 bool leftFolder(const QString &folder);
-// "Der Ordner <folder> gibt es schon (Zugangscodes, Verlauf)", and the question with
+// "Den Ordner <folder> gibt es schon (Zugangscodes, Verlauf)", and the question with
 // ": übernehmen?" behind it.
 QString leftFolderText(const QString &folder);
 QString leftFolderQuestion(const QString &folder);

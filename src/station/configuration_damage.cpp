@@ -50,12 +50,25 @@ ConfigurationEntries readConfiguration() {
     return entries;
 }
 
+namespace {
+
+QString configurationRule(const QString &file) {
+    return u"Die Datei bleibt, wie sie ist, bis Sie eine Einstellung ändern; dann bleibt die "
+           "alte Datei als %1 erhalten."_s.arg(QDir::toNativeSeparators(backupFile(file)));
+}
+
+} // namespace
+
 void reportConfigurationDamage(Prompts &prompts) {
     const QString file = configurationFile();
-    reportDamageOnce(
-        prompts, file, damagedLinesOf(file), u"Die Datei der Einstellungen"_s,
-        u"Die Datei bleibt, wie sie ist, bis Sie eine Einstellung ändern; dann bleibt "
-        "die alte Datei als %1 erhalten."_s.arg(QDir::toNativeSeparators(backupFile(file))));
+    reportDamageOnce(prompts, file, damagedLinesOf(file), u"Die Datei der Einstellungen"_s,
+                     configurationRule(file));
+}
+
+std::optional<QString> configurationDamageOnce() {
+    const QString file = configurationFile();
+    return damageTextOnce(file, damagedLinesOf(file), u"Die Datei der Einstellungen"_s,
+                          configurationRule(file));
 }
 
 void prepareConfigurationWrite() {

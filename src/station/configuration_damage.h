@@ -7,7 +7,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace tarvik {
 
@@ -28,6 +31,8 @@ ConfigurationEntries readConfiguration();
 
 // Says so when the file has damaged lines; once in a run of the program.
 void reportConfigurationDamage(Prompts &prompts);
+// The text of that report, once in a run, for a report that tells more at once.
+std::optional<QString> configurationDamageOnce();
 
 // Before a setting is written. Throws Failure when the old file cannot be kept beside it.
 void prepareConfigurationWrite();

@@ -14,24 +14,24 @@ QString keyedBy(const StationSettings &station, const QString &portName,
     switch (station.keying) {
     case Keying::Rts:
     case Keying::Dtr:
-        return QStringLiteral("getastet wird %1 an %2%3.")
+        return QStringLiteral("Getastet wird %1 an %2%3.")
             .arg(station.keying == Keying::Rts ? QStringLiteral("RTS") : QStringLiteral("DTR"),
                  portName.isEmpty()
                      ? QStringLiteral("der Schnittstelle im COM-Feld des Bedienfelds")
                      : QStringLiteral("%1 (%2)").arg(portName, portDevice),
                  station.invert ? QStringLiteral(", invertiert") : QString());
     case Keying::Cat:
-        return QStringLiteral("getastet wird per CAT (Hamlib-Modell %1) über %2.")
+        return QStringLiteral("Getastet wird per CAT (Hamlib-Modell %1) über %2.")
             .arg(station.catModel)
             .arg(orNone(station.catPort));
     case Keying::Cm108:
-        return QStringLiteral("getastet wird GPIO %1 des CM108 an %2.")
+        return QStringLiteral("Getastet wird GPIO %1 des CM108 an %2.")
             .arg(station.gpio)
             .arg(orNone(station.hidraw));
     case Keying::None:
         break;
     }
-    return QStringLiteral("die Tastung ist „keine“: Den Sender tastet seine VOX.");
+    return QStringLiteral("Die Tastung ist „keine“: Den Sender tastet seine VOX.");
 }
 
 } // namespace

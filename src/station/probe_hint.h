@@ -18,7 +18,7 @@ QString probeHint(const StationSettings &station, bool pttTicked, const QString 
 
 // Why the button is greyed in a window that has no panel's player to probe through.
 inline const QString kProbeOnlyFromPanel =
-    QStringLiteral("Die Probe sendet über den Spieler des Bedienfelds: „Sender und Ton …“ im "
-                   "Bedienfeld öffnen.");
+    QStringLiteral("Die Probe sendet wie ein Befehl aus dem Bedienfeld: Dazu im Bedienfeld "
+                   "„Einstellungen → Sender und Ton …“ öffnen.");
 
 } // namespace tarvik

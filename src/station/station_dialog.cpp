@@ -105,7 +105,7 @@ StationDialog::StationDialog(const StationSettings &settings, StationProbe probe
     catModel_ = new QComboBox(this);
     catModel_->setObjectName(QStringLiteral("catModel"));
     // Without a model, CAT reaches a rigctld only; the dummy rig is never taken unasked.
-    catModel_->addItem(QStringLiteral("kein Modell (rigctld als HOST:PORT)"), 0);
+    catModel_->addItem(QStringLiteral("kein Modell (rigctld als Rechner:Port)"), 0);
     for (const RigModelEntry &rig : devices_.rigModels())
         catModel_->addItem(QStringLiteral("%1 (%2)").arg(rig.name).arg(rig.model), rig.model);
     if (catModel_->findData(settings.catModel) < 0)

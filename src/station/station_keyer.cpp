@@ -14,17 +14,21 @@ std::unique_ptr<Keyer> serialLineKeyer(const StationSettings &station, const QSt
                                        SerialPort &port, SerialLineKeyer::Line line) {
     const QString lineName =
         line == SerialLineKeyer::Line::Rts ? QStringLiteral("RTS") : QStringLiteral("DTR");
+    const bool inverted = station.invert;
     return std::make_unique<SerialLineKeyer>(
-        port, portName, line, station.invert, [portName, lineName](const Failure &failure) {
-            return withHint(failure, keyingLineHint(portName, lineName));
+        port, portName, line, inverted, [portName, lineName, inverted](const Failure &failure) {
+            return withHint(failure, keyingLineHint(portName, lineName, inverted, failure));
         });
 }
 
-// The package's udev rule gives the group plugdev the hidraw devices of C-Media chips.
-Failure withHidrawHint(const Failure &failure) {
+// What keys, in every report; the package's udev rule gives the group plugdev the hidraw
+// devices of C-Media chips.
+Failure withHidrawHint(const Failure &failure, const QString &path, int gpio) {
+    const Failure named = withHint(
+        failure, QStringLiteral("PTT über GPIO %1 des CM108-Tonchips %2").arg(gpio).arg(path));
     if (failure.number() != error::PermissionDenied)
-        return failure;
-    return withHint(failure,
+        return named;
+    return withHint(named,
                     QStringLiteral("Die udev-Regel %1 gibt C-Media-Soundkarten der Gruppe plugdev. "
                                    "Abhilfe: sudo usermod -aG plugdev $USER, danach ab- und wieder "
                                    "anmelden und die Soundkarte neu einstecken.")
@@ -41,7 +45,11 @@ std::unique_ptr<Keyer> makeStationKeyer(const StationSettings &station, const QS
     case StationSettings::Keying::Dtr:
         return serialLineKeyer(station, pttPortName, port, SerialLineKeyer::Line::Dtr);
     case StationSettings::Keying::Cm108:
-        return std::make_unique<Cm108Keyer>(station.hidraw, station.gpio, withHidrawHint);
+        return std::make_unique<Cm108Keyer>(
+            station.hidraw, station.gpio,
+            [path = station.hidraw, gpio = station.gpio](const Failure &failure) {
+                return withHidrawHint(failure, path, gpio);
+            });
     case StationSettings::Keying::Cat:
         return std::make_unique<HamlibKeyer>(station.catModel, station.catPort, station.catSpeed);
     case StationSettings::Keying::None:

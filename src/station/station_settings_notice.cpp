@@ -2,7 +2,9 @@
 #include "station/station_settings_notice.h"
 
 #include "common/error_trap.h"
+#include "platform/prompts.h"
 #include "station/com_ports.h"
+#include "station/configuration_damage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,21 @@ Failure unreadableReport(const StoredStation &stored, bool refused) {
 }
 
 } // namespace
+
+bool StationSettingsNotice::admitsAtStart(const StoredStation &stored) {
+    const std::optional<QString> damage = configurationDamageOnce();
+    if (!damage || stored.unreadable.isEmpty()) {
+        if (damage)
+            prompts_.warning(*damage);
+        return admits(stored);
+    }
+    told_ = stored.unreadable;
+    const bool refused = !unreadableKeying(stored).isEmpty() || soundOutputUnreadable(stored);
+    const Failure report = unreadableReport(stored, refused);
+    ErrorTrap trap(prompts_, u"Fehler im Modul Sender und Ton "_s);
+    trap.report(Failure(report.number(), report.reason() + u"\n"_s + *damage));
+    return !refused;
+}
 
 bool StationSettingsNotice::admits(const StoredStation &stored) {
     const bool refused = !unreadableKeying(stored).isEmpty() || soundOutputUnreadable(stored);

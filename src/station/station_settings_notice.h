@@ -24,6 +24,9 @@ class StationSettingsNotice {
 
     // Reports what is new; false, after saying so, when nothing may be played with them.
     bool admits(const StoredStation &stored);
+    // The same at the panel's start, together with a damaged line of the file: one report
+    // for both, since they are the same file's fault.
+    bool admitsAtStart(const StoredStation &stored);
 
   private:
     Prompts &prompts_;

@@ -14,6 +14,7 @@
 #include "platform/qt_prompts.h"
 #include "platform/qt_translations.h"
 #include "station/com_port_choice.h"
+#include "station/com_ports.h"
 #include "station/station_dialog.h"
 #include "station/station_settings.h"
 
@@ -120,7 +121,10 @@ void takeParameterWindow(ParameterWindowOpener &opener) {
     onNextBox([](QWidget &box) { save(box.grab(), u"vergleich"_s); });
     showDifferences(window, u"Datei DB0ABC.txt"_s, file);
 
-    // A report: COM2 leads to no device.
+    // A report: COM2 leads to no device, chosen in the program as an operator chooses it (the
+    // variable would add its own line to the report).
+    qunsetenv("TARVIK_COM2");
+    storeComDevice(u"COM2"_s, u"/nonexistent/tarvik-com2"_s);
     window.controls().schnittstelle->setCurrentText(u"COM2"_s);
     onNextBox([](QWidget &box) { save(box.grab(), u"fehlermeldung"_s); });
     window.buttons().Command5->click();
@@ -144,9 +148,14 @@ void takeStationDialog() {
         return QList<HidrawEntry>{{u"/dev/hidraw0"_s, u"C-Media USB Audio Device (0d8c:0012)"_s}};
     };
     devices.rigModels = [] { return QList<RigModelEntry>{{1, u"Hamlib Dummy"_s}}; };
+    // Opened from the panel with PTT ticked, so that the line on what the probe keys shows, with
+    // a device of an operator's machine rather than the simulator's.
+    qputenv("TARVIK_COM1", "/dev/ttyUSB0");
     StationProbe probe;
     probe.start = [](const StationSettings &, std::function<void()> ended) { ended(); };
     probe.stop = [] {};
+    probe.pttTicked = [] { return true; };
+    probe.portName = [] { return u"COM1"_s; };
     StationSettings settings;
     settings.soundOutput = u"alsa_output.usb-C-Media_USB_Audio_Device-00.analog-stereo"_s;
     StationDialog dialog(settings, probe, nullptr, devices);
