@@ -52,7 +52,7 @@ QSet<QString> optionsOf(Command command) {
                 u"--highspeed"_s,  u"--no-highspeed"_s, u"--pause"_s,     u"--sound"_s,
                 u"--ptt-method"_s, u"--ptt-invert"_s,   u"--cat-model"_s, u"--cat-port"_s,
                 u"--cat-speed"_s,  u"--hidraw"_s,       u"--gpio"_s,      u"--tx-delay"_s,
-                u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s};
+                u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s,     u"--no-wait"_s};
     }
     return {};
 }
@@ -263,6 +263,8 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
             parsed.store = true;
         } else if (argument == "--dry-run"_L1) {
             parsed.dryRun = true;
+        } else if (argument == "--no-wait"_L1) {
+            parsed.noWait = true;
         } else if (argument == "--codes"_L1) {
             parsed.codesFile = value();
         } else if (argument == "--ptt"_L1 || argument == "--no-ptt"_L1) {
@@ -339,7 +341,8 @@ QString ctlHelp(Command command) {
                "  --tx-delay MS          getastet bis zum ersten Ton, 0 bis 1000 ms\n"
                "  --tx-tail MS           getastet nach der letzten Pause, 0 bis 1000 ms\n"
                "  --level DBFS           Pegel jedes der beiden Töne, -60 bis 0 dBFS\n"
-               "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"_s;
+               "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"
+               "  --no-wait              nicht warten, wenn der Sender belegt ist (Status 7)\n"_s;
     case Command::Relais:
         return u"Aufruf: tarvik16-ctl relais list\n"
                "       tarvik16-ctl relais new NAME\n"
@@ -386,6 +389,7 @@ QString ctlHelp(Command command) {
            "tarvik16-ctl BEFEHL --help zeigt die Optionen eines Befehls.\n"
            "Rückgabewerte: 0 Erfolg, 1 anderer Fehler (diff: verschieden), 2 falscher Aufruf,\n"
            "3 Schnittstelle, 4 Tarvik antwortet nicht oder falsch, 5 Datei,\n"
+           "7 play: Sender belegt (60 s auf ein anderes Programm gewartet, oder --no-wait),\n"
            "130 play durch SIGINT oder SIGTERM beendet.\n"_s;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tarvik {
@@ -24,6 +26,8 @@ CommandQueue::CommandQueue(Start start, Changed changed)
 bool CommandQueue::offer(QueuedCommand command) {
     if (!running_) {
         running_ = true;
+        runningName_ = command.name;
+        transmitterWait_ = false;
         refused_.clear();
         tell();
         start_(command);
@@ -48,6 +52,20 @@ void CommandQueue::ended(Ending ending) {
     startNext();
 }
 
+void CommandQueue::waitsForTransmitter(const QString &holder) {
+    if (!running_)
+        return;
+    transmitterWait_ = true;
+    transmitterHolder_ = holder;
+    tell();
+}
+
+void CommandQueue::gotTransmitter() {
+    if (!std::exchange(transmitterWait_, false))
+        return;
+    tell();
+}
+
 void CommandQueue::dropWaiting() {
     if (waiting_.isEmpty() && refused_.isEmpty())
         return;
@@ -59,12 +77,14 @@ void CommandQueue::dropWaiting() {
 // Nothing after start_: it may have ended the command and started the next one already.
 void CommandQueue::startNext() {
     refused_.clear();
+    transmitterWait_ = false;
     if (waiting_.isEmpty()) {
         running_ = false;
         tell();
         return;
     }
     const QueuedCommand next = waiting_.takeFirst();
+    runningName_ = next.name;
     tell();
     start_(next);
 }
@@ -72,12 +92,18 @@ void CommandQueue::startNext() {
 QString CommandQueue::line() const {
     if (!refused_.isEmpty())
         return u"Nicht angenommen, schon %1 warten: %2"_s.arg(kMostWaiting).arg(refused_);
-    if (waiting_.isEmpty())
-        return {};
     QStringList names;
+    if (transmitterWait_)
+        names.append(runningName_);
     for (const QueuedCommand &command : waiting_)
         names.append(command.name);
-    return u"Wartet: "_s + names.join(u", "_s);
+    if (names.isEmpty())
+        return {};
+    if (!transmitterWait_)
+        return u"Wartet: "_s + names.join(u", "_s);
+    const QString holder =
+        transmitterHolder_.isEmpty() ? QString() : u" ("_s + transmitterHolder_ + u')';
+    return u"Wartet auf den Sender%1: %2"_s.arg(holder, names.join(u", "_s));
 }
 
 void CommandQueue::tell() const {
