@@ -46,6 +46,17 @@ decoded_since() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# until_file_says FILE TEXT: waits (at most 10 s) until FILE holds TEXT; the holder of the
+# transmitter writes its name and PID into the lock's file.
+until_file_says() {
+  local i
+  for i in $(seq 200); do
+    grep -qF "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Codes 15 and 40: "*62725" and "*62770", each about 1.9 s with normal tones at pause 1.
 # together NAME SECONDS: the second play starts SECONDS after the first. Either may take the
 # transmitter first while their starts lie closer than a program's start-up; 1 s apart, the
@@ -84,12 +95,13 @@ name="SIGKILL mid-sequence"
 from=$(pulse_record_size)
 "$ctl" play --pause 10 15 >a.out 2>a.err &
 a=$!
-sleep 1
+until_file_says "$TARVIK_SENDER_LOCK" "tarvik16-ctl play, PID $a" || fail "$name" "the first never held the transmitter"
+sleep 0.5
 "$ctl" play --pause 1 40 >b.out 2>b.err &
 b=$!
-sleep 1
+until_file_says b.err "wartet auf den Sender" || fail "$name" "the second did not wait: $(cat b.err)"
 killed=$(now_ms)
-kill -KILL "$a"
+kill -KILL "$a" || fail "$name" "the first had ended before the kill: $(cat a.err)"
 wait "$a" 2>/dev/null || true
 status_b=0
 wait "$b" || status_b=$?
@@ -107,16 +119,21 @@ else
   echo "ok   [$name]: the next one ended ${took} ms after the kill: $decoded"
 fi
 
-# busy NAME WAIT_MS OPTION...: the second play finds the first sounding and gives up.
+# busy NAME LEAST MOST WAIT_MS OPTION...: the second play finds the first sounding and gives up
+# within LEAST to MOST ms of its start, with TARVIK_SENDER_WAIT_MS=WAIT_MS (empty: 60 s).
 busy() {
-  local name=$1 wait_ms=$2 from a status_b=0 started took decoded
-  shift 2
+  local name=$1 least=$2 most=$3 wait_ms=$4 from a status_b=0 started took decoded
+  shift 4
   from=$(pulse_record_size)
   "$ctl" play --pause 10 15 >a.out 2>a.err &
   a=$!
-  sleep 0.8
+  until_file_says "$TARVIK_SENDER_LOCK" "tarvik16-ctl play, PID $a" || fail "$name" "the first never held the transmitter"
   started=$(now_ms)
-  TARVIK_SENDER_WAIT_MS=$wait_ms "$ctl" play "$@" 40 >b.out 2>b.err || status_b=$?
+  if [ -n "$wait_ms" ]; then
+    TARVIK_SENDER_WAIT_MS=$wait_ms "$ctl" play "$@" 40 >b.out 2>b.err || status_b=$?
+  else
+    "$ctl" play "$@" 40 >b.out 2>b.err || status_b=$?
+  fi
   took=$(($(now_ms) - started))
   wait "$a"
   decoded=$(decoded_since "$from")
@@ -126,15 +143,16 @@ busy() {
     fail "$name" "reported '$(cat b.err)'"
   elif [ -s b.out ] || [ "$decoded" != "*62725" ]; then
     fail "$name" "shown '$(cat b.out)', decoded '$decoded'"
-  elif [ "$took" -lt "$wait_ms" ] || [ "$took" -gt $((wait_ms + 1500)) ]; then
+  elif [ "$took" -lt "$least" ] || [ "$took" -gt "$most" ]; then
     fail "$name" "gave up after ${took} ms"
   else
     echo "ok   [$name]: status 7 after ${took} ms, decoded $decoded"
   fi
 }
 
-busy "--no-wait" 60000 --no-wait
-busy "wait of 1 s runs out" 1000
+# The program's own start counts in the time: up to a second and a half on a busy machine.
+busy "--no-wait" 0 1500 "" --no-wait
+busy "wait of 1 s runs out" 1000 2500 1000
 if ! grep -qx "wartet auf den Sender: tarvik16-ctl play, PID [0-9]*" b.err; then
   fail "wait of 1 s runs out" "no line on the wait: '$(cat b.err)'"
 fi
