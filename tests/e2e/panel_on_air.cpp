@@ -348,7 +348,8 @@ void PanelOnAirTest::thePanelAndAScriptTakeTurnsOnTheTransmitter() {
                  QStringLiteral("Wartet auf den Sender (%1): Output 1ein").arg(holder));
     }
     QVERIFY(station.finished.wait(20000));
-    QVERIFY(script.waitForFinished(20000));
+    // Ended already while the panel's sequence played, when the script came first.
+    QVERIFY(script.state() == QProcess::NotRunning || script.waitForFinished(20000));
 
     QCOMPARE(reported(station.prompts), QString());
     QCOMPARE(station.sendText(), QStringLiteral("*62721"));
