@@ -17,6 +17,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "platform/testing/recording_transmitter_lock.h"
 #include "player/player.h"
 #include "station/station_keyer.h"
 #include "working_folder.h"
@@ -334,9 +335,11 @@ void CatKeyingTest::ctlTellsAReleaseNotConfirmed() {
     testing::RecordingSoundOutput sound;
     sound.held = true;
     testing::RecordingPrompts prompts;
+    testing::RecordingTransmitterLock transmitter;
     CtlSeams seams{.linkPort = linkPort,
                    .pttPort = port_,
                    .sound = sound,
+                   .transmitter = transmitter,
                    .prompts = prompts,
                    .output = [](const QByteArray &) {},
                    .workingFolder = folder.root()};
@@ -418,9 +421,11 @@ void CatKeyingTest::ctlRefusesCatWithoutAModel() {
     testing::RecordingSerialPort linkPort;
     testing::RecordingSoundOutput sound;
     testing::RecordingPrompts prompts;
+    testing::RecordingTransmitterLock transmitter;
     CtlSeams seams{.linkPort = linkPort,
                    .pttPort = port_,
                    .sound = sound,
+                   .transmitter = transmitter,
                    .prompts = prompts,
                    .output = [](const QByteArray &) {},
                    .workingFolder = folder.root()};

@@ -12,6 +12,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "platform/testing/recording_transmitter_lock.h"
 #include "repeaters/repeater_in_use.h"
 #include "repeaters/repeaters.h"
 
@@ -34,6 +35,7 @@ struct Run {
     RecordingSerialPort linkPort;
     RecordingSerialPort pttPort;
     RecordingSoundOutput sound;
+    testing::RecordingTransmitterLock transmitter;
     RecordingPrompts prompts;
     QByteArray output;
     int status = -1;
@@ -42,6 +44,7 @@ struct Run {
         CtlSeams seams{.linkPort = linkPort,
                        .pttPort = pttPort,
                        .sound = sound,
+                       .transmitter = transmitter,
                        .prompts = prompts,
                        .output = [this](const QByteArray &bytes) { output += bytes; },
                        .workingFolder = folder};

@@ -14,6 +14,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "platform/testing/recording_transmitter_lock.h"
 #include "player/player.h"
 #include "repeaters/data_folder.h"
 #include "repeaters/repeater_in_use.h"
@@ -38,6 +39,7 @@ using namespace tarvik;
 using tarvik::testing::RecordingPrompts;
 using tarvik::testing::RecordingSerialPort;
 using tarvik::testing::RecordingSoundOutput;
+using tarvik::testing::RecordingTransmitterLock;
 
 namespace {
 
@@ -61,6 +63,7 @@ struct Recorded {
     RecordingSerialPort linkPort;
     RecordingSerialPort pttPort{&events};
     RecordingSoundOutput sound{&events};
+    RecordingTransmitterLock transmitter;
     RecordingPrompts prompts;
     QByteArray output;
 
@@ -68,6 +71,7 @@ struct Recorded {
         CtlSeams seams{.linkPort = linkPort,
                        .pttPort = pttPort,
                        .sound = sound,
+                       .transmitter = transmitter,
                        .prompts = prompts,
                        .output = [this](const QByteArray &bytes) { output += bytes; },
                        .workingFolder = folder};
@@ -111,6 +115,9 @@ class CtlPlayTest : public QObject {
     void unreadableStoredSettings();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter_data();
     void aSignalStopsTheSequenceAndReleasesTheTransmitter();
+    void aTransmitterAnotherProgramHoldsIsWaitedForAndNamedOnce();
+    void aTransmitterThatStaysTakenEndsWithItsOwnStatus_data();
+    void aTransmitterThatStaysTakenEndsWithItsOwnStatus();
 };
 
 void CtlPlayTest::playsAsThePanel_data() {
@@ -190,9 +197,12 @@ void CtlPlayTest::playsAsThePanel() {
     if (pause > 0)
         panel.setPauseValue(pause);
     {
-        Player player(panelRun.sound, [&](const StationSettings &station, const QString &name) {
-            return makeStationKeyer(station, name, panelRun.pttPort);
-        });
+        Player player(
+            panelRun.sound,
+            [&](const StationSettings &station, const QString &name) {
+                return makeStationKeyer(station, name, panelRun.pttPort);
+            },
+            panelRun.transmitter);
         QSignalSpy finished(&player, &Player::finished);
         for (const QString &code : arguments)
             if (code.size() == 2) {
@@ -594,6 +604,62 @@ void CtlPlayTest::aSignalStopsTheSequenceAndReleasesTheTransmitter() {
     QCOMPARE(run.events.mid(up + 1), (QStringList{"sound stop", "rts down", "rts down", "close"}));
     QVERIFY(!run.pttPort.rtsHigh());
     QCOMPARE(run.prompts.messages.size(), 0);
+}
+
+// Each sequence takes the transmitter for itself: the second one waits again, and the wait is
+// said once for each sequence that waits.
+void CtlPlayTest::aTransmitterAnotherProgramHoldsIsWaitedForAndNamedOnce() {
+    WorkingFolder folder;
+    Recorded run;
+    run.transmitter.events = &run.events;
+    run.transmitter.takenBy = QStringLiteral("Bedienfeld, PID 1234");
+    QTimer::singleShot(200, [&] { run.transmitter.takenBy.clear(); });
+
+    QCOMPARE(run.play({"15", "3*"}, folder.root()), 0);
+    QCOMPARE(run.output, QByteArray("*62725\n*6275*\n"));
+    QCOMPARE(run.prompts.messages.size(), 1);
+    QCOMPARE(run.prompts.messages[0].text,
+             QStringLiteral("wartet auf den Sender: Bedienfeld, PID 1234"));
+    QCOMPARE(run.events.count("transmitter take"), 2);
+    QCOMPARE(run.events.count("transmitter release"), 2);
+    // Nothing sounded before the transmitter was taken.
+    QVERIFY(run.events.indexOf("transmitter take") <
+            run.events.indexOf("sound start 11025 Hz, wake 100 ms"));
+}
+
+void CtlPlayTest::aTransmitterThatStaysTakenEndsWithItsOwnStatus_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("waitMs"); // TARVIK_SENDER_WAIT_MS
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("--no-wait") << QStringList{"--no-wait", "15", "3*"} << QByteArray()
+                               << "Sender belegt (Bedienfeld, PID 1234): die Sequenz *62725 "
+                                  "wurde nicht gesendet.";
+    QTest::newRow("the wait runs out") << QStringList{"15", "3*"} << QByteArray("300")
+                                       << "Sender belegt (Bedienfeld, PID 1234): die Sequenz "
+                                          "*62725 wurde nach 0,3 s Warten nicht gesendet.";
+}
+
+// Nothing is played, and nothing after it: a script learns that its command did not go out.
+void CtlPlayTest::aTransmitterThatStaysTakenEndsWithItsOwnStatus() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, waitMs);
+    QFETCH(QString, report);
+    qputenv("TARVIK_SENDER_WAIT_MS", waitMs);
+    const auto restore = qScopeGuard([] { qunsetenv("TARVIK_SENDER_WAIT_MS"); });
+    WorkingFolder folder;
+    Recorded run;
+    run.transmitter.takenBy = QStringLiteral("Bedienfeld, PID 1234");
+
+    QCOMPARE(run.play(arguments, folder.root()), 7);
+    QCOMPARE(run.sound.starts, 0);
+    QVERIFY(run.output.isEmpty());
+    QStringList texts;
+    for (const RecordingPrompts::Message &message : run.prompts.messages)
+        texts.append(message.text);
+    QVERIFY2(texts.last().endsWith(report), qPrintable(texts.join(" | ")));
+    QCOMPARE(texts.size(), waitMs.isEmpty() ? 1 : 2);
+    QVERIFY(!run.transmitter.asked());
 }
 
 QTEST_MAIN(CtlPlayTest)

@@ -9,6 +9,7 @@
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
 #include "platform/testing/recording_sound_output.h"
+#include "platform/testing/recording_transmitter_lock.h"
 #include "player/player.h"
 #include "station/com_ports.h"
 #include "station/station_dialog.h"
@@ -72,9 +73,12 @@ struct Station {
     RecordingSoundOutput sound{&events};
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
-    Player player{sound, [this](const StationSettings &station, const QString &name) {
+    RecordingTransmitterLock transmitter;
+    Player player{sound,
+                  [this](const StationSettings &station, const QString &name) {
                       return makeStationKeyer(station, name, port);
-                  }};
+                  },
+                  transmitter};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
     QList<PlayedCommand> played;
@@ -176,6 +180,8 @@ class PanelPlayerTest : public QObject {
     void stoppingDropsThoseWaiting_data();
     void stoppingDropsThoseWaiting();
     void aClickBeyondFiveWaitingIsRefusedAndSaidSo();
+    void aWaitForTheTransmitterShowsAndEscapeDropsIt();
+    void theHistoryTellsTheWaitAndACommandNotSent();
 };
 
 void PanelPlayerTest::controlsAreHeldWhileASequencePlaysAndRestoredAsTheyWere() {
@@ -619,6 +625,67 @@ void PanelPlayerTest::aClickBeyondFiveWaitingIsRefusedAndSaidSo() {
     QCOMPARE(station.played.size(), 6);
     QCOMPARE(station.played.last().code, QStringLiteral("12"));
     QCOMPARE(station.disabledControls(), 0);
+}
+
+// Another program holds the transmitter: the command clicked waits for it, named with the
+// holder in the waiting line before those clicked after it, with the controls held; Escape drops
+// the wait with the rest, and nothing sounds once the transmitter is free.
+void PanelPlayerTest::aWaitForTheTransmitterShowsAndEscapeDropsIt() {
+    Station station;
+    station.transmitter.takenBy = QStringLiteral("tarvik16-ctl play, PID 4321");
+    station.click(QStringLiteral("Command12"));
+    station.click(QStringLiteral("Command13"));
+
+    QCOMPARE(
+        station.waitingLine(),
+        QStringLiteral("Wartet (2) auf den Sender (tarvik16-ctl play, PID 4321): Output 2 ein, "
+                       "Output 2 aus"));
+    QCOMPARE(station.sound.starts, 0);
+    QCOMPARE(station.disabledControls(), heldControls().size());
+
+    QTest::keyClick(&station.window, Qt::Key_Escape);
+    QCOMPARE(station.waitingLine(), QStringLiteral("Abgebrochen: Output 2 ein"));
+    QCOMPARE(station.played.size(), 1);
+    QCOMPARE(station.played[0].end, PlayedCommand::End::Stopped);
+    QVERIFY(!station.transmitter.asked());
+    QCOMPARE(station.disabledControls(), 0);
+    station.transmitter.takenBy.clear();
+    QTest::qWait(50);
+    QCOMPARE(station.sound.starts, 0);
+    QVERIFY(station.prompts.messages.isEmpty());
+}
+
+// A command that never got the transmitter is reported and kept as not sent, and the one behind
+// it is still tried; one that got it late keeps how long it waited.
+void PanelPlayerTest::theHistoryTellsTheWaitAndACommandNotSent() {
+    Station station;
+    station.transmitter.takenBy = QStringLiteral("tarvik16-ctl play, PID 4321");
+    station.player.setWaitLimit(200ms);
+    station.click(QStringLiteral("Command12"));
+    station.click(QStringLiteral("Command13"));
+
+    QTRY_COMPARE(station.played.size(), 1);
+    QCOMPARE(station.played[0].end, PlayedCommand::End::NotSent);
+    QCOMPARE(station.prompts.messages.size(), 1);
+    QVERIFY(station.prompts.messages[0].text.contains(
+        QStringLiteral("Sender belegt (tarvik16-ctl play, PID 4321): die Sequenz *62724 wurde "
+                       "nach 0,2 s Warten nicht gesendet.")));
+    QVERIFY(station.waitingLine().contains(QStringLiteral(") auf den Sender")));
+    QTest::qWait(100);
+    station.transmitter.takenBy.clear();
+    QTRY_COMPARE(station.sound.starts, 1);
+    station.playStarted();
+
+    QCOMPARE(station.played.size(), 2);
+    QCOMPARE(station.played[1].end, PlayedCommand::End::Played);
+    QVERIFY(station.played[1].waited >= 100ms);
+    const QRegularExpression notSent("\\tmit PTT\\tnicht gesendet\\tgewartet 0,[2-9] s$");
+    const QRegularExpression waited("\\tmit PTT\\tgespielt\\tgewartet 0,[1-9] s$");
+    QVERIFY2(notSent.match(commandHistoryLine(station.played[0])).hasMatch(),
+             qPrintable(commandHistoryLine(station.played[0])));
+    QVERIFY2(waited.match(commandHistoryLine(station.played[1])).hasMatch(),
+             qPrintable(commandHistoryLine(station.played[1])));
+    QCOMPARE(station.waitingLine(), QString());
 }
 
 QTEST_MAIN(PanelPlayerTest)

@@ -123,37 +123,49 @@ void ParameterHistoryTest::commandLines_data() {
     QTest::addColumn<QString>("caption"); // of the button clicked, as shown
     QTest::addColumn<PlayedCommand::Keying>("keying");
     QTest::addColumn<PlayedCommand::End>("end");
+    QTest::addColumn<int>("waitedMs"); // for another program's sequence
     QTest::addColumn<QString>("line");
     QTest::newRow("played, keyed")
         << "14"
-        << "Output 2 ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played
+        << "Output 2 ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played << 0
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tmit PTT\tgespielt";
+    QTest::newRow("played after a wait, rounded up to tenths")
+        << "14"
+        << "Output 2 ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played << 2301
+        << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tmit PTT\tgespielt\t"
+           "gewartet 2,4 s";
+    QTest::newRow("never got the transmitter")
+        << "15"
+        << "Output 2 aus" << PlayedCommand::Keying::Keyed << PlayedCommand::End::NotSent << 60000
+        << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 aus\t5\tmit PTT\tnicht "
+           "gesendet\tgewartet 60,0 s";
     QTest::newRow("a renamed output")
         << "14"
-        << "Relais Nord ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played
+        << "Relais Nord ein" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Played << 0
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tRelais Nord ein\t4\tmit PTT\tgespielt";
     QTest::newRow("runs of blanks in the caption")
         << "21"
         << "Tonrufauswertung              aus" << PlayedCommand::Keying::NotTicked
-        << PlayedCommand::End::Stopped
+        << PlayedCommand::End::Stopped << 0
         << "2026-12-24 18:00:00\tFunktionsgruppe 2\tTonrufauswertung aus\t1\tohne PTT\tabgebrochen";
     QTest::newRow("failed, a star")
         << "3*"
         << "Sprechzeit begrenzung aus" << PlayedCommand::Keying::Keyed << PlayedCommand::End::Failed
+        << 0
         << "2026-12-24 18:00:00\tFunktionsgruppe 3\tSprechzeit begrenzung aus\t*\tmit "
            "PTT\tFehler";
     QTest::newRow("keying failed, the tones played unkeyed")
         << "14"
-        << "Output 2 ein" << PlayedCommand::Keying::Failed << PlayedCommand::End::Played
+        << "Output 2 ein" << PlayedCommand::Keying::Failed << PlayedCommand::End::Played << 0
         << "2026-12-24 18:00:00\tFunktionsgruppe 1\tOutput 2 ein\t4\tPTT fehlgeschlagen\tgespielt";
     // Two buttons of group 6 share code 69: each is logged as the one clicked.
     QTest::newRow("60 of the shared code")
         << "69"
-        << "60" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played
+        << "60" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played << 0
         << "2026-12-24 18:00:00\tTrägertastzeit [Sek]\t60\t9\tohne PTT\tgespielt";
     QTest::newRow("120 of the shared code")
         << "69"
-        << "120" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played
+        << "120" << PlayedCommand::Keying::NotTicked << PlayedCommand::End::Played << 0
         << "2026-12-24 18:00:00\tTrägertastzeit [Sek]\t120\t9\tohne PTT\tgespielt";
 }
 
@@ -162,8 +174,11 @@ void ParameterHistoryTest::commandLines() {
     QFETCH(QString, caption);
     QFETCH(PlayedCommand::Keying, keying);
     QFETCH(PlayedCommand::End, end);
+    QFETCH(int, waitedMs);
     QFETCH(QString, line);
-    QCOMPARE(commandHistoryLine({kChristmasEve, code, caption, keying, end}), line);
+    QCOMPARE(commandHistoryLine(
+                 {kChristmasEve, code, caption, keying, end, std::chrono::milliseconds(waitedMs)}),
+             line);
 }
 
 // The lines of a month go into its file, one after the other; the access code never does; a
@@ -172,8 +187,8 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     RecordingPrompts prompts;
     CommandHistory history(prompts);
     const QDateTime newYear(QDate(2027, 1, 1), QTime(0, 0, 1));
-    history.keep(
-        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed,
+                  PlayedCommand::End::Played});
     history.keep({kChristmasEve.addSecs(1), "15", "Output 2 aus", PlayedCommand::Keying::NotTicked,
                   PlayedCommand::End::Played});
     history.keep(
@@ -188,10 +203,10 @@ void ParameterHistoryTest::commandsGoIntoAFileAMonth() {
     QFile blocker(historyFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    history.keep(
-        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
-    history.keep(
-        {kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed, PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed,
+                  PlayedCommand::End::Played});
+    history.keep({kChristmasEve, "14", "Output 2 ein", PlayedCommand::Keying::Keyed,
+                  PlayedCommand::End::Played});
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY2(prompts.log[0].startsWith("critical|Problem|Fehler im Modul Verlauf 76"),
              qPrintable(prompts.log[0]));

@@ -8,6 +8,7 @@
 #include "platform/testing/recording_keyer.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_sound_output.h"
+#include "platform/testing/recording_transmitter_lock.h"
 #include "player/player.h"
 #include "player/sequence_sound.h"
 #include "station/com_ports.h"
@@ -76,7 +77,9 @@ struct Rig {
     KeyerFailAt keyerFailAt = KeyerFailAt::Never;
     bool keyerOpensLater = false;
     QPointer<RecordingKeyer> keyer; // the last one made, while it lives
-    Player player{sound, [this](const StationSettings &settings, const QString &port) {
+    RecordingTransmitterLock transmitter;
+    Player player{sound,
+                  [this](const StationSettings &settings, const QString &port) {
                       events.append(
                           QStringLiteral("make %1 %2").arg(keyingName(settings.keying), port));
                       auto made = std::make_unique<RecordingKeyer>(&events);
@@ -84,7 +87,8 @@ struct Rig {
                       made->opensLater = keyerOpensLater;
                       keyer = made.get();
                       return made;
-                  }};
+                  },
+                  transmitter};
     QSignalSpy finished{&player, &Player::finished};
     std::optional<SequenceEnd> ended;
 
@@ -138,7 +142,7 @@ QStringList keyedRun(const QString &port = QStringLiteral("COM1")) {
 QString described(const std::optional<SequenceEnd> &end) {
     if (!end)
         return QStringLiteral("not ended");
-    QStringList parts{QStringList{"drained", "stopped", "failed"}[int(end->way)]};
+    QStringList parts{QStringList{"drained", "stopped", "failed", "busy"}[int(end->way)]};
     for (const Failure &failure : end->failures)
         parts.append(failure.reason());
     return parts.join(QStringLiteral(": "));
@@ -185,6 +189,13 @@ class PlayerTest : public QObject {
     void stopEndsAtOnceWithoutReport();
     void nothingStartsASecondSequence();
     void destroyingThePlayerReleasesTheTransmitter();
+    void theTransmitterIsHeldFromBeforeTheStreamToTheEnd_data();
+    void theTransmitterIsHeldFromBeforeTheStreamToTheEnd();
+    void aTransmitterAnotherProgramHoldsIsWaitedFor();
+    void aWaitThatRunsOutSendsNothing_data();
+    void aWaitThatRunsOutSendsNothing();
+    void stopEndsTheWait();
+    void aTransmitterLockThatCannotBeUsedSendsNothing();
 };
 
 void PlayerTest::keyedRunInOrder_data() {
@@ -648,9 +659,12 @@ void PlayerTest::keyingOnARealLineWithoutModemLinesNamesTheLine() {
     StationSettings station;
     station.keying = keying;
     station.invert = keying == Keying::Dtr;
-    Player player{sound, [&port](const StationSettings &settings, const QString &name) {
+    RecordingTransmitterLock transmitter;
+    Player player{sound,
+                  [&port](const StationSettings &settings, const QString &name) {
                       return makeStationKeyer(settings, name, port);
-                  }};
+                  },
+                  transmitter};
     QSignalSpy finished{&player, &Player::finished};
     QObject::connect(&player, &Player::finished,
                      [&prompts](const SequenceEnd &end) { reportSequenceEnd(prompts, end); });
@@ -661,13 +675,14 @@ void PlayerTest::keyingOnARealLineWithoutModemLinesNamesTheLine() {
     const QStringList reports = prompts.criticalTexts();
     QCOMPARE(reports.size(), 1);
     const QStringList lines = reports[0].split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], kModule);
     QVERIFY2(lines[1].startsWith(pty.path() + ": " + line + " lässt sich nicht setzen: "),
              qPrintable(lines[1]));
-    QVERIFY2(lines[2].contains("COM1 gewählte Schnittstelle (" + pty.path() + ")") &&
-                 lines[2].contains("Leitung " + line),
-             qPrintable(lines[2]));
+    QCOMPARE(lines[2], "PTT über " + line + " von COM1 (" + pty.path() + ")" +
+                           (station.invert ? ", invertiert" : ""));
+    QVERIFY2(lines[3].contains("Leitung " + line), qPrintable(lines[3]));
+    QVERIFY2(lines[4].contains("TARVIK_COM1=" + pty.path()), qPrintable(lines[4]));
     QCOMPARE(controls.codesend, QStringLiteral("*01"));
     QVERIFY(!port.isOpen());
 }
@@ -988,18 +1003,166 @@ void PlayerTest::destroyingThePlayerReleasesTheTransmitter() {
     FakeControls controls(events);
     controls.ptt = true;
     bool keyedAtTheEnd = true;
+    RecordingTransmitterLock transmitter;
     {
-        Player player(sound, [&](const StationSettings &, const QString &) {
-            return std::make_unique<KeyerNotingItsEnd>(&events, keyedAtTheEnd);
-        });
+        Player player(
+            sound,
+            [&](const StationSettings &, const QString &) {
+                return std::make_unique<KeyerNotingItsEnd>(&events, keyedAtTheEnd);
+            },
+            transmitter);
         player.play(composeSequence(QStringLiteral("11"), controls.entries()), controls,
                     StationSettings{});
         sound.run();
         sound.play(kLeadFrames);
         QVERIFY(events.contains(QStringLiteral("key")));
+        QVERIFY(transmitter.held());
     }
     QCOMPARE(events.mid(events.size() - 3), (QStringList{"sound stop", "unkey", "release"}));
     QVERIFY(!keyedAtTheEnd);
+    QVERIFY(!transmitter.held());
+    QVERIFY(!transmitter.asked());
+}
+
+// However a keyed sequence ends, the transmitter is taken before its stream starts and given
+// back after the unkey, before the end is told, so that another program's sequence can neither
+// sound beside it nor be keyed off by it.
+void PlayerTest::theTransmitterIsHeldFromBeforeTheStreamToTheEnd_data() {
+    QTest::addColumn<QString>("ending");
+
+    for (const char *ending :
+         {"drained", "stopped", "sound failed", "keyer vanished", "transmit limit"})
+        QTest::newRow(ending) << QString::fromLatin1(ending);
+}
+
+void PlayerTest::theTransmitterIsHeldFromBeforeTheStreamToTheEnd() {
+    QFETCH(QString, ending);
+    Rig rig;
+    rig.transmitter.events = &rig.events;
+    rig.controls.ptt = true;
+    rig.sound.held = true;
+    QObject::connect(&rig.player, &Player::finished, [&rig] { rig.events.append("finished"); });
+    if (ending == "transmit limit")
+        rig.player.setTransmitLimit(std::chrono::milliseconds(1100));
+    rig.play();
+    rig.sound.run();
+    rig.sound.play(kLeadFrames);
+    QVERIFY(rig.keyed());
+    QVERIFY(rig.transmitter.held());
+
+    if (ending == "drained") {
+        rig.sound.play(kStar01Frames);
+        rig.sound.drain();
+    } else if (ending == "stopped") {
+        rig.player.stop();
+    } else if (ending == "sound failed") {
+        rig.sound.fail();
+    } else if (ending == "keyer vanished") {
+        rig.keyer->vanish(Failure(error::DeviceIo, QStringLiteral("/dev/ttyUSB0: weg")));
+    }
+    QVERIFY(rig.waitForEnd());
+
+    const QStringList seams = rig.seams();
+    QVERIFY(!rig.transmitter.held());
+    QVERIFY(!rig.transmitter.asked());
+    QCOMPARE(seams.mid(0, 2), (QStringList{"transmitter ask", "transmitter take"}));
+    QCOMPARE(seams.count("transmitter release"), 1);
+    const qsizetype released = seams.indexOf("transmitter release");
+    QVERIFY2(released > seams.lastIndexOf("unkey") && released < seams.indexOf("finished"),
+             qPrintable(seams.join(", ")));
+    QVERIFY(seams.indexOf("sound start 11025 Hz, wake 100 ms") > 1);
+}
+
+// Nothing of the sequence starts while another program holds the transmitter, not even its
+// keying device; the wait is told once, and the sequence plays whole once it is free.
+void PlayerTest::aTransmitterAnotherProgramHoldsIsWaitedFor() {
+    Rig rig;
+    rig.transmitter.events = &rig.events;
+    rig.controls.ptt = true;
+    rig.transmitter.takenBy = QStringLiteral("tarvik16-ctl play, PID 4321");
+    QSignalSpy waiting(&rig.player, &Player::waiting);
+    QSignalSpy waitEnded(&rig.player, &Player::waitEnded);
+    rig.play();
+    QTest::qWait(100);
+
+    QVERIFY(rig.player.isPlaying());
+    QVERIFY(rig.player.isWaiting());
+    QVERIFY(rig.transmitter.tries > 3);
+    QCOMPARE(rig.seams(), QStringList{"transmitter ask"});
+    QCOMPARE(waiting.count(), 1);
+    QCOMPARE(waiting[0][0].toString(), QStringLiteral("tarvik16-ctl play, PID 4321"));
+    QCOMPARE(waitEnded.count(), 0);
+
+    rig.transmitter.takenBy.clear();
+    QVERIFY(rig.waitForEnd());
+    QCOMPARE(rig.seams(), QStringList({"transmitter ask", "transmitter take"}) + keyedRun() +
+                              QStringList{"transmitter release"});
+    QCOMPARE(described(rig.ended), QStringLiteral("drained"));
+    QVERIFY(rig.ended->waited >= std::chrono::milliseconds(100));
+    QCOMPARE(waiting.count(), 1);
+    QCOMPARE(waitEnded.count(), 1);
+}
+
+void PlayerTest::aWaitThatRunsOutSendsNothing_data() {
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no wait") << 0
+                             << "Sender belegt (Bedienfeld, PID 1234): die Sequenz *01 wurde "
+                                "nicht gesendet.";
+    QTest::newRow("wait limit") << 300
+                                << "Sender belegt (Bedienfeld, PID 1234): die Sequenz *01 wurde "
+                                   "nach 0,3 s Warten nicht gesendet.";
+}
+
+void PlayerTest::aWaitThatRunsOutSendsNothing() {
+    QFETCH(int, limitMs);
+    QFETCH(QString, reason);
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.transmitter.takenBy = QStringLiteral("Bedienfeld, PID 1234");
+    rig.player.setWaitLimit(std::chrono::milliseconds(limitMs));
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+
+    QCOMPARE(described(rig.ended), QStringLiteral("busy: ") + reason);
+    QCOMPARE(rig.ended->failures[0].number(), error::PortInUse);
+    QVERIFY(rig.ended->waited >= std::chrono::milliseconds(limitMs));
+    QCOMPARE(rig.sound.starts, 0);
+    QVERIFY(!rig.keyer);
+    QVERIFY(!rig.transmitter.asked());
+    QCOMPARE(rig.prompts.messages.size(), 1);
+}
+
+void PlayerTest::stopEndsTheWait() {
+    Rig rig;
+    rig.transmitter.takenBy = QStringLiteral("Bedienfeld, PID 1234");
+    QSignalSpy waitEnded(&rig.player, &Player::waitEnded);
+    rig.play();
+    QVERIFY(rig.player.isWaiting());
+    rig.player.stop();
+
+    QCOMPARE(described(rig.ended), QStringLiteral("stopped"));
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(!rig.player.isWaiting());
+    QVERIFY(!rig.transmitter.asked());
+    QCOMPARE(waitEnded.count(), 1);
+    rig.transmitter.takenBy.clear();
+    QTest::qWait(50);
+    QCOMPARE(rig.sound.starts, 0);
+    QVERIFY(rig.prompts.messages.isEmpty());
+}
+
+void PlayerTest::aTransmitterLockThatCannotBeUsedSendsNothing() {
+    Rig rig;
+    rig.controls.ptt = true;
+    rig.transmitter.failAsk = true;
+    rig.play();
+    QVERIFY(rig.waitForEnd());
+
+    QCOMPARE(described(rig.ended), QStringLiteral("failed: ") + rig.transmitter.failure.reason());
+    QCOMPARE(rig.sound.starts, 0);
+    QVERIFY(!rig.keyer);
 }
 
 QTEST_GUILESS_MAIN(PlayerTest)

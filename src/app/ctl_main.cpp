@@ -5,6 +5,7 @@
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
 #include "platform/alsa_messages.h"
+#include "platform/file_transmitter_lock.h"
 #include "platform/numeric_locale.h"
 #include "platform/qt_serial_port.h"
 #include "platform/system_sound_output.h"
@@ -26,10 +27,12 @@ int main(int argc, char *argv[]) {
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::keepAlsaMessagesOffStderr();
     tarvik::SystemSoundOutput sound;
+    tarvik::FileTransmitterLock transmitter(QStringLiteral("tarvik16-ctl play"));
     tarvik::CtlSeams seams{
         .linkPort = linkPort,
         .pttPort = pttPort,
         .sound = sound,
+        .transmitter = transmitter,
         .prompts = prompts,
         .output =
             [](const QByteArray &bytes) {

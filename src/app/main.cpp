@@ -10,6 +10,7 @@
 #include "parameters/parameter_history.h"
 #include "parameters/parameter_window_opener.h"
 #include "platform/alsa_messages.h"
+#include "platform/file_transmitter_lock.h"
 #include "platform/numeric_locale.h"
 #include "platform/qt_prompts.h"
 #include "platform/qt_serial_port.h"
@@ -89,10 +90,13 @@ int main(int argc, char *argv[]) {
     tarvik::keepAlsaMessagesOffStderr();
     tarvik::SystemSoundOutput sound;
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
+    tarvik::FileTransmitterLock transmitter(QStringLiteral("Bedienfeld"));
     tarvik::Player player(
-        sound, [&pttPort](const tarvik::StationSettings &station, const QString &portName) {
+        sound,
+        [&pttPort](const tarvik::StationSettings &station, const QString &portName) {
             return tarvik::makeStationKeyer(station, portName, pttPort);
-        });
+        },
+        transmitter);
     tarvik::ParameterWindowOpener parameterWindow(prompts);
 
     tarvik::PanelWindow panel(prompts);

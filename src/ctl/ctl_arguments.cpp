@@ -53,7 +53,7 @@ QSet<QString> optionsOf(Command command) {
                 u"--highspeed"_s,  u"--no-highspeed"_s, u"--pause"_s,     u"--sound"_s,
                 u"--ptt-method"_s, u"--ptt-invert"_s,   u"--cat-model"_s, u"--cat-port"_s,
                 u"--cat-speed"_s,  u"--hidraw"_s,       u"--gpio"_s,      u"--tx-delay"_s,
-                u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s};
+                u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s,     u"--no-wait"_s};
     }
     return {};
 }
@@ -269,6 +269,8 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
             parsed.store = true;
         } else if (argument == "--dry-run"_L1) {
             parsed.dryRun = true;
+        } else if (argument == "--no-wait"_L1) {
+            parsed.noWait = true;
         } else if (argument == "--codes"_L1) {
             parsed.codesFile = value();
         } else if (argument == "--ptt"_L1 || argument == "--no-ptt"_L1) {
@@ -347,7 +349,8 @@ QString commandHelp(Command command) {
                "  --tx-delay MS          getastet bis zum ersten Ton, 0 bis 1000 ms\n"
                "  --tx-tail MS           getastet nach der letzten Pause, 0 bis 1000 ms\n"
                "  --level DBFS           Pegel jedes der beiden Töne, -60 bis 0 dBFS\n"
-               "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"_s;
+               "  --twist DB             hohe minus tiefe Tongruppe, -6 bis 6 dB\n"
+               "  --no-wait              nicht warten, wenn der Sender belegt ist (Status 7)\n"_s;
     case Command::Relais:
         return u"Aufruf: tarvik16-ctl relais list\n"
                "       tarvik16-ctl relais new NAME\n"

@@ -26,6 +26,7 @@ struct CtlArguments {
     std::optional<bool> ptt;
     std::optional<bool> highspeed;
     std::optional<int> pause; // 1 to 10
+    bool noWait = false;      // play: give up at once when another program holds the transmitter
     StationOverrides station; // play: sound output, keying, delays, level
     QStringList operands;     // FILE, FILE1 FILE2, the command codes, or relais ACTION NAME...
 };

@@ -16,7 +16,8 @@ inline constexpr int Port = 3;         // the port is missing, in use, or the li
 inline constexpr int Controller = 4;   // no reply in time, or no reply that can be used
 inline constexpr int File = 5;         // a file that cannot be read, written or used
 inline constexpr int MayBeKeyed = 6;   // the release of the transmitter was never confirmed
-inline constexpr int Stopped = 130;    // SIGINT or SIGTERM ended a sequence, as a shell counts it
+inline constexpr int Busy = 7; // "Sender belegt": another program held the transmitter throughout
+inline constexpr int Stopped = 130; // SIGINT or SIGTERM ended a sequence, as a shell counts it
 } // namespace exit_status
 
 // The status of a failure on the controller link: the controller's when it did not answer

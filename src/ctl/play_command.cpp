@@ -114,8 +114,18 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
 
     PlainControls controls(settings);
     WatchedPort port(seams.pttPort);
-    Player player(seams.sound, [&port](const StationSettings &station, const QString &name) {
-        return makeStationKeyer(station, name, port);
+    Player player(
+        seams.sound,
+        [&port](const StationSettings &station, const QString &name) {
+            return makeStationKeyer(station, name, port);
+        },
+        seams.transmitter);
+    if (arguments.noWait)
+        player.setWaitLimit(std::chrono::milliseconds(0));
+    // Said once a sequence, so that the operator knows whom the script waits for.
+    QObject::connect(&player, &Player::waiting, [&seams](const QString &holder) {
+        seams.prompts.information(holder.isEmpty() ? u"wartet auf den Sender"_s
+                                                   : u"wartet auf den Sender: "_s + holder);
     });
     // Ending the program from outside releases the transmitter first, as on the panel.
     bool stopped = false;
@@ -159,6 +169,8 @@ int runPlay(const CtlArguments &arguments, CtlSeams &seams) {
             return statusAfterReleases(seams.prompts, exit_status::Stopped);
         }
         reportSequenceEnd(seams.prompts, end);
+        if (end.way == SequenceEnd::Way::Busy)
+            return statusAfterReleases(seams.prompts, exit_status::Busy);
         if (!end.failures.isEmpty())
             return statusAfterReleases(seams.prompts,
                                        port.failed ? exit_status::Port : exit_status::OtherFailure);

@@ -19,6 +19,10 @@ struct CtlSeams;
 // Nothing is played when the settings cannot all be taken (a file that cannot be read, a
 // value its control would not take): a script must not key a transmitter with codes it did
 // not mean. After a run with a failure the codes behind it are not played.
+//
+// Each sequence takes the transmitter for itself (Player); one that finds another program's
+// sequence on it says once for whom it waits, and one that never gets it (the wait's bound, or
+// at once with --no-wait) ends the run with exit_status::Busy.
 int runPlay(const CtlArguments &arguments, CtlSeams &seams);
 
 } // namespace tarvik

@@ -16,6 +16,8 @@ QString endText(PlayedCommand::End end) {
         return u"gespielt"_s;
     case PlayedCommand::End::Stopped:
         return u"abgebrochen"_s;
+    case PlayedCommand::End::NotSent:
+        return u"nicht gesendet"_s;
     case PlayedCommand::End::Failed:
         break;
     }
@@ -41,13 +43,17 @@ QString commandHistoryLine(const PlayedCommand &command) {
     for (const FunctionGroup &entry : functionGroups())
         if (command.code.startsWith(QString::number(entry.number)))
             group = entry.caption;
-    return QStringList{command.when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+    QStringList fields{command.when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
                        group,
                        command.caption.simplified(),
                        command.code.mid(1),
                        keyingText(command.keying),
-                       endText(command.end)}
-        .join(u'\t');
+                       endText(command.end)};
+    if (command.waited.count() > 0) {
+        const qint64 tenths = (command.waited.count() + 99) / 100;
+        fields.append(u"gewartet %1,%2 s"_s.arg(tenths / 10).arg(tenths % 10));
+    }
+    return fields.join(u'\t');
 }
 
 void CommandHistory::keep(const PlayedCommand &command) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace tarvik {
@@ -19,6 +20,7 @@ struct PlayedCommand {
         Played,  // every tone went out
         Stopped, // Escape, closing the panel or "Programm beenden" ended it
         Failed,  // a failure ended it (reported once it has ended)
+        NotSent, // another program held the transmitter for the whole wait: nothing sounded
     };
     enum class Keying {
         NotTicked, // PTT was not ticked: nothing was to be keyed
@@ -30,12 +32,16 @@ struct PlayedCommand {
     QString caption; // the clicked button's caption as shown: two buttons may share a code
     Keying keying = Keying::NotTicked;
     End end = End::Played;
+    // How long it waited for another program's sequence to end.
+    std::chrono::milliseconds waited{0};
 };
 
 // "2026-12-24 18:00:00<TAB>Funktionsgruppe 1<TAB>Output 2 ein<TAB>4<TAB>mit PTT<TAB>gespielt":
 // date and time, the group's caption, the clicked button's caption as it was shown with its runs of
 // blanks made one, the command character, how the keying went ("mit PTT", "ohne PTT" or
-// "PTT fehlgeschlagen"), and how the sequence ended ("gespielt", "abgebrochen" or "Fehler").
+// "PTT fehlgeschlagen"), how the sequence ended ("gespielt", "abgebrochen", "Fehler" or
+// "nicht gesendet"), and only when it waited for another program's sequence, for how long:
+// "gewartet 2,5 s" (tenths of a second, rounded up).
 QString commandHistoryLine(const PlayedCommand &command);
 
 // Keeps the commands in the history of the repeater in use. The first failure to write is

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tarvik {
@@ -25,8 +27,9 @@ bool CommandQueue::offer(QueuedCommand command) {
     stopped_.clear();
     if (!running_) {
         running_ = true;
-        refused_.clear();
         runningName_ = command.name;
+        transmitterWait_ = false;
+        refused_.clear();
         tell();
         start_(command);
         return true;
@@ -52,6 +55,20 @@ void CommandQueue::ended(Ending ending) {
     startNext();
 }
 
+void CommandQueue::waitsForTransmitter(const QString &holder) {
+    if (!running_)
+        return;
+    transmitterWait_ = true;
+    transmitterHolder_ = holder;
+    tell();
+}
+
+void CommandQueue::gotTransmitter() {
+    if (!std::exchange(transmitterWait_, false))
+        return;
+    tell();
+}
+
 void CommandQueue::dropWaiting() {
     if (waiting_.isEmpty() && refused_.isEmpty())
         return;
@@ -63,6 +80,7 @@ void CommandQueue::dropWaiting() {
 // Nothing after start_: it may have ended the command and started the next one already.
 void CommandQueue::startNext() {
     refused_.clear();
+    transmitterWait_ = false;
     if (waiting_.isEmpty()) {
         running_ = false;
         tell();
@@ -79,11 +97,19 @@ QString CommandQueue::line() const {
     if (!stopped_.isEmpty() && !running_)
         return u"Abgebrochen: %1"_s.arg(stopped_);
     QStringList names;
+    if (transmitterWait_)
+        names.append(runningName_);
     for (const QueuedCommand &command : waiting_)
         names.append(command.name);
-    const QString waiting = names.isEmpty()
-                                ? QString()
-                                : u"Wartet (%1): %2"_s.arg(names.size()).arg(names.join(u", "_s));
+    QString waiting;
+    if (!names.isEmpty() && !transmitterWait_) {
+        waiting = u"Wartet (%1): %2"_s.arg(names.size()).arg(names.join(u", "_s));
+    } else if (!names.isEmpty()) {
+        const QString holder =
+            transmitterHolder_.isEmpty() ? QString() : u" ("_s + transmitterHolder_ + u')';
+        waiting = u"Wartet (%1) auf den Sender%2: %3"_s.arg(names.size())
+                      .arg(holder, names.join(u", "_s));
+    }
     if (refused_.isEmpty())
         return waiting;
     return u"Nicht angenommen, schon %1 warten: %2; %3"_s.arg(kMostWaiting).arg(refused_, waiting);

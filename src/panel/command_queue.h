@@ -55,13 +55,18 @@ class CommandQueue {
     void ended(Ending ending);
     // Those waiting are dropped; stopping the running one is the caller's.
     void dropWaiting();
+    // The running command waits for the transmitter, which another program holds (`holder`:
+    // "tarvik16-ctl play, PID 4321", empty when not known), or has got it.
+    void waitsForTransmitter(const QString &holder);
+    void gotTransmitter();
 
     // A command runs or waits.
     bool busy() const { return running_; }
     const QList<QueuedCommand> &waiting() const { return waiting_; }
-    // "Wartet (2): Output 2 ein, Output 2 aus"; after a refused click, what was refused before
-    // those waiting, until the queue moves on; after a stop, the command stopped, until the next
-    // click; empty when nothing waits.
+    // "Wartet (2): Output 2 ein, Output 2 aus"; while the running command waits for the
+    // transmitter, "Wartet (3) auf den Sender (tarvik16-ctl play, PID 4321): " and it before
+    // those; after a refused click, what was refused before those waiting, until the queue moves
+    // on; after a stop, the command stopped, until the next click; empty when nothing waits.
     QString line() const;
 
   private:
@@ -72,8 +77,10 @@ class CommandQueue {
     Changed changed_;
     QList<QueuedCommand> waiting_;
     bool running_ = false;
-    QString refused_; // the name of the click refused last, until the queue moves
     QString runningName_;
+    bool transmitterWait_ = false;
+    QString transmitterHolder_;
+    QString refused_; // the name of the click refused last, until the queue moves
     QString stopped_; // the name of the command stopped last, until the next click
 };
 

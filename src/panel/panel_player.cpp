@@ -22,6 +22,8 @@ PlayedCommand::End commandEnd(SequenceEnd::Way way) {
         return PlayedCommand::End::Stopped;
     case SequenceEnd::Way::Failed:
         return PlayedCommand::End::Failed;
+    case SequenceEnd::Way::Busy:
+        return PlayedCommand::End::NotSent;
     case SequenceEnd::Way::Drained:
         break;
     }
@@ -33,6 +35,7 @@ CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
     case SequenceEnd::Way::Stopped:
         return CommandQueue::Ending::Stopped;
     case SequenceEnd::Way::Failed:
+    case SequenceEnd::Way::Busy:
         return CommandQueue::Ending::Failed;
     case SequenceEnd::Way::Drained:
         break;
@@ -99,11 +102,19 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                              if (end.keying == SequenceEnd::Keying::Failed)
                                  running->keying = PlayedCommand::Keying::Failed;
                              running->end = commandEnd(end.way);
+                             running->waited = end.waited;
                              played(*running);
                          }
                          reportSequenceEnd(prompts, end);
                          queue->ended(queueEnding(end.way));
                      });
+    // The wait for another program's sequence shows in the waiting line; a probe's does not,
+    // since its dialog tells how the probe ended.
+    QObject::connect(&player, &Player::waiting, &panel, [probeEnded, queue](const QString &holder) {
+        if (!*probeEnded)
+            queue->waitsForTransmitter(holder);
+    });
+    QObject::connect(&player, &Player::waitEnded, &panel, [queue] { queue->gotTransmitter(); });
     panel.setSequenceStopper([&player, queue] {
         queue->dropWaiting();
         player.stop();

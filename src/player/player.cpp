@@ -4,6 +4,7 @@
 #include "common/error_trap.h"
 #include "platform/keyer.h"
 #include "platform/sound_output.h"
+#include "platform/transmitter_lock.h"
 #include "player/sequence_log.h"
 #include "player/sequence_sound.h"
 #include "station/com_box_port.h"
@@ -34,6 +35,13 @@ QString seconds(qint64 milliseconds) {
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// TARVIK_SENDER_WAIT_MS, when it holds a number of milliseconds; kWaitLimit otherwise.
+std::chrono::milliseconds waitLimitOfTheMachine() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TARVIK_SENDER_WAIT_MS", &ok);
+    return ok && ms >= 0 ? std::chrono::milliseconds(ms) : Player::kWaitLimit;
+}
+
 } // namespace
 
 void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end) {
@@ -42,8 +50,10 @@ void reportSequenceEnd(Prompts &prompts, const SequenceEnd &end) {
         trap.report(failure);
 }
 
-Player::Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent)
-    : QObject(parent), sound_(sound), makeKeyer_(std::move(makeKeyer)) {
+Player::Player(SoundOutput &sound, KeyerMaker makeKeyer, TransmitterLock &transmitter,
+               QObject *parent)
+    : QObject(parent), sound_(sound), makeKeyer_(std::move(makeKeyer)), transmitter_(transmitter),
+      waitLimit_(waitLimitOfTheMachine()) {
     connect(&sound_, &SoundOutput::running, this, &Player::onRunning);
     connect(&sound_, &SoundOutput::played, this, &Player::onPlayed);
     connect(&sound_, &SoundOutput::drained, this, &Player::onDrained);
@@ -57,6 +67,8 @@ Player::Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent)
     }
     connect(&keyTimer_, &QTimer::timeout, this, &Player::onKeyTime);
     connect(&unkeyTimer_, &QTimer::timeout, this, &Player::unkeyAtTheEnd);
+    waitTimer_.setInterval(kWaitStep);
+    connect(&waitTimer_, &QTimer::timeout, this, &Player::onWaitStep);
 }
 
 Player::~Player() {
@@ -66,6 +78,7 @@ Player::~Player() {
     unkeyNow();
     if (keyer_)
         keyer_->release();
+    transmitter_.release();
 }
 
 void Player::play(const QString &sequence, PlayerControls &controls,
@@ -80,6 +93,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
     shown_ = 0;
     keying_ = false;
     keyingWent_ = SequenceEnd::Keying::None;
+    waited_ = std::chrono::milliseconds(0);
 
     const SequenceSound sound =
         sequenceSound(sequence_, controls.highspeedTicked(), controls.pauseValue(),
@@ -105,6 +119,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
     // The same silence leads a sequence that keys nothing: a transmitter keyed by its VOX
     // needs the delay as much.
     samples_ = format.silence(leadFrames_) + sound.samples + format.silence(tail);
+    soundFormat_ = format;
     toneStarts_ = sound.toneStarts;
 
     const qint64 keyedMs = (unkeyFrame_ - keyFrame_) * 1000 / format.sampleRate;
@@ -117,8 +132,66 @@ void Player::play(const QString &sequence, PlayerControls &controls,
         return;
     }
 
-    if (controls.pttTicked())
-        prepareKeyer(station, comBoxPortName(controls.portText()));
+    // Taken before the stream starts, so that nothing of ours sounds beside another program's
+    // sequence; the wait lets the event loop run, so that a stop still ends it.
+    station_ = station;
+    try {
+        transmitter_.ask();
+        if (!transmitter_.tryTake()) {
+            if (waitLimit_.count() == 0) {
+                end(SequenceEnd::Way::Busy, busyFailure(transmitter_.holder()));
+                return;
+            }
+            qCDebug(sequenceLog).noquote() << "wartet auf den Sender" << transmitter_.holder();
+            waitClock_.start();
+            waitTimer_.start();
+            emit waiting(transmitter_.holder());
+            return;
+        }
+    } catch (const Failure &failure) {
+        end(SequenceEnd::Way::Failed, failure);
+        return;
+    }
+    startSound();
+}
+
+void Player::onWaitStep() {
+    if (!isPlaying()) {
+        waitTimer_.stop();
+        return;
+    }
+    waited_ = std::chrono::milliseconds(waitClock_.elapsed());
+    try {
+        if (transmitter_.tryTake()) {
+            waitTimer_.stop();
+            qCDebug(sequenceLog) << "Sender nach" << waited_.count() << "ms erhalten";
+            emit waitEnded();
+            startSound();
+            return;
+        }
+    } catch (const Failure &failure) {
+        end(SequenceEnd::Way::Failed, failure);
+        return;
+    }
+    if (waited_ >= waitLimit_)
+        end(SequenceEnd::Way::Busy, busyFailure(transmitter_.holder()));
+}
+
+Failure Player::busyFailure(const QString &holder) const {
+    const QString by = holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder);
+    const QString after =
+        waitLimit_.count() == 0
+            ? QString()
+            : QStringLiteral(" nach %1 s Warten").arg(seconds(waitLimit_.count()));
+    return Failure(error::PortInUse, QStringLiteral("Sender belegt%1: die Sequenz %2 wurde%3 nicht "
+                                                    "gesendet.")
+                                         .arg(by, sequence_, after));
+}
+
+void Player::startSound() {
+    const StationSettings &station = station_;
+    if (controls_->pttTicked())
+        prepareKeyer(station, comBoxPortName(controls_->portText()));
     // The keying moment comes a few tens of milliseconds after the stream starts; a device
     // still opening (a rig over CAT, at the first keyed sequence) would take the key only after
     // its opening, out of the TX delay. So the sound waits for it, bounded.
@@ -126,7 +199,7 @@ void Player::play(const QString &sequence, PlayerControls &controls,
         keyer_->waitUntilReady(QDeadlineTimer(kKeyerReadyLimit));
     soundRunning_ = true;
     sound_.setOutput(station.soundOutput, station.soundOutputDescription);
-    sound_.start(format, kWake);
+    sound_.start(soundFormat_, kWake);
 }
 
 // The device is made and acquired at the first keyed sequence and held; a change of method,
@@ -354,9 +427,15 @@ void Player::end(SequenceEnd::Way way, const std::optional<Failure> &failure) {
     keying_ = false;
     keyTimer_.stop();
     unkeyTimer_.stop();
+    const bool wasWaiting = waitTimer_.isActive();
+    waitTimer_.stop();
     if (!keyerHeld_)
         dropKeyer();
-    SequenceEnd sequenceEnd{way, keyingWent_, failures_};
+    // Given back only now: the transmitter is unkeyed and the stream has ended.
+    transmitter_.release();
+    if (wasWaiting)
+        emit waitEnded();
+    SequenceEnd sequenceEnd{way, keyingWent_, failures_, waited_};
     if (failure)
         sequenceEnd.failures.append(*failure);
     failures_.clear();

@@ -5,8 +5,10 @@
 // what it reads on the panel, is implemented by the panel window, tarvik16-ctl play and tests.
 
 #include "platform/failure.h"
+#include "platform/sound_output.h"
 #include "station/station_settings.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,6 +24,7 @@ namespace tarvik {
 class Keyer;
 class Prompts;
 class SoundOutput;
+class TransmitterLock;
 
 // What the player reads and writes on the panel while it plays. The panel window implements
 // it over its controls; tests and console programs implement it over plain values.
@@ -43,6 +46,7 @@ struct SequenceEnd {
         Drained, // every tone has sounded
         Stopped, // stop() ended it; nothing is to be reported but an unconfirmed release
         Failed,  // the first failure ended it, the transmitter released
+        Busy,    // another program held the transmitter for the whole wait: nothing sounded
     };
     enum class Keying {
         None,   // the sequence was not to key the transmitter
@@ -54,6 +58,9 @@ struct SequenceEnd {
     // Every failure in the order it came: a transmitter that could not be keyed (the tones then
     // played unkeyed), and for Failed last the failure that ended the sequence.
     QList<Failure> failures;
+    // How long the sequence waited for another program's sequence to end before it sounded, or
+    // for Busy before it gave up.
+    std::chrono::milliseconds waited{0};
 };
 
 // Reports each failure of a sequence's end in its own box ("Fehler im Modul WAVE-Ausgabe").
@@ -82,6 +89,12 @@ using KeyerMaker =
 // stays at its idle level and no opening keys the transmitter for an instant; it is made anew
 // when the station's keying or the PTT port changes, and released when the player ends.
 //
+// The station's transmitter belongs to one sequence at a time of whichever program plays
+// (TransmitterLock): a sequence takes it before its stream starts, so before it keys or sounds
+// anything, and gives it back once it has ended, however it ended. A sequence that finds it taken
+// waits its turn, at most the wait limit, telling waiting() once; stop() ends the wait like the
+// sequence. One that never gets it ends as Busy, with nothing sounded.
+//
 // Whatever happens, the transmitter is not keyed longer than the transmit limit at once: a
 // sequence that would need longer is refused before anything plays, and a sequence still keyed
 // when the limit runs out is ended as failed.
@@ -90,8 +103,8 @@ using KeyerMaker =
 // sequence ended, after the transmitter has been unkeyed, and the caller reports the failures
 // (reportSequenceEnd()), so that no message box holds up the tones or the release.
 //
-// The controls are read when the sequence starts; the caller keeps them unchanged and alive
-// until finished().
+// The controls are read when the sequence starts, PTT and port once it has the transmitter;
+// the caller keeps them unchanged and alive until finished().
 class Player : public QObject {
     Q_OBJECT
   public:
@@ -110,15 +123,23 @@ class Player : public QObject {
     // The longest time the transmitter is keyed at once; a repeater's licence and a stuck
     // transmitter's neighbours both ask for a bound.
     static constexpr std::chrono::milliseconds kTransmitLimit{30'000};
+    // The longest wait for another program's sequence: a script's command that comes a minute
+    // late is no longer the one it meant. TARVIK_SENDER_WAIT_MS sets another (tests).
+    static constexpr std::chrono::milliseconds kWaitLimit{60'000};
+    // How often a waiting sequence asks for the transmitter again.
+    static constexpr std::chrono::milliseconds kWaitStep{10};
 
-    Player(SoundOutput &sound, KeyerMaker makeKeyer, QObject *parent = nullptr);
+    Player(SoundOutput &sound, KeyerMaker makeKeyer, TransmitterLock &transmitter,
+           QObject *parent = nullptr);
     ~Player() override;
 
     // Starts playing the sequence (start character, access code, command character; or any
     // DTMF keys, as a probe of the station) with the station's settings and returns at once.
     // Does nothing while a sequence plays.
     void play(const QString &sequence, PlayerControls &controls, const StationSettings &station);
+    // True from play() to finished(), waiting for the transmitter included.
     bool isPlaying() const { return controls_ != nullptr; }
+    bool isWaiting() const { return waitTimer_.isActive(); }
     // Ends a running sequence at once: the sound is dropped, the transmitter unkeyed.
     // finished() (Stopped) follows before it returns.
     void stop();
@@ -137,11 +158,21 @@ class Player : public QObject {
 
     // tarvik16 keeps kTransmitLimit; tests shorten it.
     void setTransmitLimit(std::chrono::milliseconds limit) { transmitLimit_ = limit; }
+    // kWaitLimit, or TARVIK_SENDER_WAIT_MS; 0 gives up at once (tarvik16-ctl play --no-wait).
+    void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
 
   signals:
     void finished(const tarvik::SequenceEnd &end);
+    // The sequence waits for the transmitter, which `holder` holds ("Bedienfeld, PID 1234",
+    // empty when not known); told once a sequence, when the wait begins.
+    void waiting(const QString &holder);
+    // The wait has ended: the sequence has the transmitter and starts, or has ended.
+    void waitEnded();
 
   private:
+    void onWaitStep();
+    Failure busyFailure(const QString &holder) const;
+    void startSound();
     void prepareKeyer(const StationSettings &station, const QString &port);
     void acquireKeyer(const StationSettings &station, const QString &port);
     void onRunning();
@@ -162,6 +193,12 @@ class Player : public QObject {
 
     SoundOutput &sound_;
     KeyerMaker makeKeyer_;
+    TransmitterLock &transmitter_;
+    std::chrono::milliseconds waitLimit_;
+    QTimer waitTimer_; // asks for the transmitter again while another program holds it
+    QElapsedTimer waitClock_;
+    std::chrono::milliseconds waited_{0};
+    StationSettings station_; // the sequence's, kept while it waits
     std::unique_ptr<Keyer> keyer_;
     StationSettings keyerStation_; // what keyer_ was made for
     QString keyerPort_;
@@ -174,6 +211,7 @@ class Player : public QObject {
     PlayerControls *controls_ = nullptr;
     QString sequence_;
     QByteArray samples_;
+    SoundFormat soundFormat_;
     QList<qint64> toneStarts_;
     QList<Failure> failures_;
     qsizetype shown_ = 0;

@@ -10,6 +10,7 @@
 // what sounded is not decoded.
 #include "panel/panel_player.h"
 #include "panel/panel_window.h"
+#include "platform/file_transmitter_lock.h"
 #include "platform/system_sound_output.h"
 #include "platform/testing/recording_prompts.h"
 #include "platform/testing/recording_serial_port.h"
@@ -17,11 +18,13 @@
 #include "station/station_keyer.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,9 +41,12 @@ struct Station {
     SystemSoundOutput sound;
     RecordingSerialPort port{&events};
     RecordingPrompts prompts{&events};
-    Player player{sound, [this](const StationSettings &station, const QString &name) {
+    FileTransmitterLock transmitter{QStringLiteral("Bedienfeld")};
+    Player player{sound,
+                  [this](const StationSettings &station, const QString &name) {
                       return makeStationKeyer(station, name, port);
-                  }};
+                  },
+                  transmitter};
     PanelWindow window{prompts};
     QSignalSpy finished{&player, &Player::finished};
 
@@ -126,6 +132,8 @@ class PanelOnAirTest : public QObject {
     void serverStalledBeforeTheKeyingKeysNothing();
     void serverFrozenForAWhileFailsTheSequence();
     void quickClicksAllSoundInOrder();
+    void thePanelAndAScriptTakeTurnsOnTheTransmitter_data();
+    void thePanelAndAScriptTakeTurnsOnTheTransmitter();
 };
 
 void PanelOnAirTest::initTestCase() {
@@ -299,6 +307,64 @@ void PanelOnAirTest::quickClicksAllSoundInOrder() {
         return;
     QTest::qWait(300);
     QCOMPARE(decodedSince(from), QStringLiteral("*62721*62724*62725"));
+}
+
+void PanelOnAirTest::thePanelAndAScriptTakeTurnsOnTheTransmitter_data() {
+    QTest::addColumn<bool>("panelFirst");
+    QTest::newRow("the script first") << false;
+    QTest::newRow("the panel first") << true;
+}
+
+// tarvik16-ctl play as another program beside the panel, on the same transmitter: whichever comes
+// second waits, says for whom, and then sounds whole after the first.
+void PanelOnAirTest::thePanelAndAScriptTakeTurnsOnTheTransmitter() {
+    QFETCH(bool, panelFirst);
+    Station station(1);
+    const qint64 from = recordingSize();
+    QTemporaryDir work; // no DTMF_CODE.INI: the fallback codes, so "40" is *62770
+    QProcess script;
+    script.setWorkingDirectory(work.path());
+    const auto startScript = [&] {
+        script.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvik16-ctl"),
+                     {"play", "--pause", "1", "40"});
+        QVERIFY(script.waitForStarted());
+    };
+    if (panelFirst) {
+        station.click(QStringLiteral("Command1"));
+        startScript();
+    } else {
+        startScript();
+        // The script has the transmitter once its name stands in the lock's file.
+        const QString holder = QStringLiteral("tarvik16-ctl play, PID %1").arg(script.processId());
+        const auto scriptHolds = [&holder] {
+            QFile lock(transmitterLockPath());
+            return lock.open(QIODevice::ReadOnly) &&
+                   QString::fromUtf8(lock.readAll()).contains(holder);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(scriptHolds(), 10000);
+        station.click(QStringLiteral("Command1"));
+        const auto *line = station.window.findChild<QLabel *>(QStringLiteral("wartet"));
+        QCOMPARE(line->accessibleName(),
+                 QStringLiteral("Wartet (1) auf den Sender (%1): Output 1ein").arg(holder));
+    }
+    QVERIFY(station.finished.wait(20000));
+    // Ended already while the panel's sequence played, when the script came first.
+    QVERIFY(script.state() == QProcess::NotRunning || script.waitForFinished(20000));
+
+    QCOMPARE(reported(station.prompts), QString());
+    QCOMPARE(station.sendText(), QStringLiteral("*62721"));
+    QCOMPARE(script.exitCode(), 0);
+    QCOMPARE(script.readAllStandardOutput(), QByteArray("*62770\n"));
+    const QByteArray said = script.readAllStandardError();
+    if (panelFirst)
+        QCOMPARE(said, QStringLiteral("wartet auf den Sender: Bedienfeld, PID %1\n")
+                           .arg(QCoreApplication::applicationPid())
+                           .toUtf8());
+    if (!recorded())
+        return;
+    QTest::qWait(300);
+    QCOMPARE(decodedSince(from),
+             panelFirst ? QStringLiteral("*62721*62770") : QStringLiteral("*62770*62721"));
 }
 
 QTEST_MAIN(PanelOnAirTest)

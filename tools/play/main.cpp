@@ -18,6 +18,7 @@
 #include "panel/command_catalogue.h"
 #include "platform/alsa_messages.h"
 #include "platform/failure.h"
+#include "platform/file_transmitter_lock.h"
 #include "platform/numeric_locale.h"
 #include "platform/prompts.h"
 #include "platform/system_sound_output.h"
@@ -85,9 +86,11 @@ class Run {
     Run(SystemSoundOutput &sound, Controls &controls, const StationSettings &station,
         QStringList codes, KeyingWatch &watch, StderrPrompts &prompts)
         : output_(sound), controls_(controls), station_(station), codes_(std::move(codes)),
-          watch_(watch), player_(sound, [this](const StationSettings &, const QString &) {
-              return watch_.makeKeyer();
-          }) {
+          watch_(watch),
+          player_(
+              sound,
+              [this](const StationSettings &, const QString &) { return watch_.makeKeyer(); },
+              transmitter_) {
         QObject::connect(&output_, &SoundOutput::played, &player_,
                          [this](qint64 frames) { notePlayed(frames); });
         QObject::connect(&player_, &Player::finished, &player_,
@@ -187,6 +190,7 @@ class Run {
     KeyingWatch &watch_;
     QElapsedTimer clock_;
     std::chrono::steady_clock::time_point startedAt_;
+    FileTransmitterLock transmitter_{QStringLiteral("tarvik16-play")};
     Player player_;
     SequenceSound expected_;
     std::optional<qint64> firstToneSounded_;
