@@ -30,6 +30,7 @@ for program in "$play" "$on_air"; do
   [ -x "$program" ] || { echo "FAIL: $program not built" >&2; exit 1; }
 done
 
+# Ends the script with status 77 (skipped), the reason said, where PipeWire cannot run here.
 pulse_server_start
 failures=0
 

@@ -42,6 +42,7 @@ for program in "$sound_to" "$ctl" "$levels" "$build/bin/e2e_sound_hold"; do
   [ -x "$program" ] || { echo "FAIL: $program not built" >&2; exit 1; }
 done
 
+# Ends the script with status 77 (skipped), the reason said, where PipeWire cannot run here.
 pulse_server_start
 module=$(pactl load-module module-null-sink sink_name=tarvik_other rate=44100 channels=1 \
   "sink_properties=\"device.description='Zweite Ausgabe'\"")

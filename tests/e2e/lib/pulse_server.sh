@@ -8,7 +8,9 @@
 #
 #   pulse_server_start            starts the server; exports HOME, XDG_RUNTIME_DIR and
 #                                 PULSE_SERVER so that ALSA's "default" device plays into it;
-#                                 PULSE_PID is the process that answers PulseAudio programs
+#                                 PULSE_PID is the process that answers PulseAudio programs.
+#                                 Returns 77, a test's status for "skipped", having said why,
+#                                 where PipeWire cannot run on this machine at all
 #   pulse_server_available        whether the chosen server's programs are installed
 #   pulse_record_start FILE       records the sink as raw s16le mono 22050 Hz (what
 #                                 multimon-ng reads) into FILE, and returns once data flows
@@ -94,12 +96,23 @@ pipewire_start() {
     sleep 0.1
   done
   pipewire >"$PULSE_TMP/pipewire.log" 2>&1 &
-  PULSE_OTHER_PIDS+=($!)
-  for i in $(seq 50); do
+  local graph=$!
+  PULSE_OTHER_PIDS+=("$graph")
+  for i in $(seq 100); do
     [ -S "$PULSE_TMP/run/pipewire-0" ] && break
+    # The graph itself ending at once is this machine's limit (a container without what
+    # PipeWire needs), not a fault of the program under test.
+    if ! kill -0 "$graph" 2>/dev/null; then
+      echo "SKIP: PipeWire cannot run here; it ended at once: $(tail -n 3 "$PULSE_TMP/pipewire.log")"
+      return 77
+    fi
     sleep 0.1
   done
-  wireplumber >"$PULSE_TMP/wireplumber.log" 2>&1 &
+  [ -S "$PULSE_TMP/run/pipewire-0" ] || { pulse_fail "pipewire made no socket within 10 s"; return 1; }
+  (
+    pipewire_session_config
+    exec wireplumber >"$PULSE_TMP/wireplumber.log" 2>&1
+  ) &
   PULSE_OTHER_PIDS+=($!)
   pipewire-pulse >"$PULSE_TMP/server.log" 2>&1 &
   PULSE_PID=$!
@@ -120,6 +133,23 @@ pipewire_start() {
     sleep 0.1
   done
   pulse_fail "tarvik_sink did not become the default sink within 10 s"
+  echo "wireplumber's log:" >&2
+  tail -n 20 "$PULSE_TMP/wireplumber.log" >&2
+  return 1
+}
+
+# WirePlumber's configuration as Debian 12 ships it (0.4, in Lua) less its Bluetooth part: that
+# part starts a monitor of systemd-logind's seats, and where no logind runs, as in a container,
+# WirePlumber ends right after starting and no sink becomes the default. A private null sink has
+# no use for Bluetooth anyway. The folder replaces the machine's own (/etc, ~/.config) as well.
+# Later WirePlumbers, configured otherwise, keep their own configuration.
+pipewire_session_config() {
+  local shipped=/usr/share/wireplumber private=$PULSE_TMP/wireplumber
+  [ -d "$shipped/main.lua.d" ] || return 0
+  mkdir "$private"
+  sed '/name = bluetooth\.lua,/d' "$shipped/wireplumber.conf" >"$private/wireplumber.conf"
+  ln -s "$shipped/main.lua.d" "$shipped/policy.lua.d" "$private/"
+  export WIREPLUMBER_CONFIG_DIR=$private
 }
 
 pulse_record_start() {
