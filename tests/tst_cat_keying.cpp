@@ -27,8 +27,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <thread>
 
 using namespace tarvik;
 
@@ -78,6 +80,8 @@ class CatKeyingTest : public QObject {
     void rigThatStopsAnsweringIsReleasedAndReported();
     void rigThatCannotBeReached();
     void rigSilentFromTheStart();
+    void rigAnswersAroundTheReleaseLimit_data();
+    void rigAnswersAroundTheReleaseLimit();
     void modelHamlibDoesNotKnow();
 
   private:
@@ -225,6 +229,34 @@ void CatKeyingTest::rigSilentFromTheStart() {
     QTest::qWait(2000);
     QCOMPARE(rigctld.ptt(), QByteArray("0"));
     QCOMPARE(failed.count(), 1);
+}
+
+void CatKeyingTest::rigAnswersAroundTheReleaseLimit_data() {
+    QTest::addColumn<int>("answerAfter");
+    const int limit = int(HamlibKeyer::kReleaseLimit.count());
+    for (const int answerAfter : {0, limit - 100, limit - 10, limit, limit + 10, limit + 100})
+        QTest::addRow("after %d ms", answerAfter) << answerAfter;
+}
+
+// Keyed, the rig stops answering and answers again while release() waits for it, before, at or
+// after its limit: its thread ends on either side of the wait's end, the transmitter is released
+// and the rig and its thread are deleted once (twice would abort under AddressSanitizer).
+void CatKeyingTest::rigAnswersAroundTheReleaseLimit() {
+    QFETCH(int, answerAfter);
+    testing::DummyRigctld rigctld;
+    const auto keyer = makeStationKeyer(cat(2, rigctld.address()), "COM1", port_);
+    keyer->acquire();
+    keyer->key();
+    QTRY_COMPARE_WITH_TIMEOUT(rigctld.ptt(), QByteArray("1"), 3000);
+    rigctld.stop();
+    std::thread answering([&rigctld, answerAfter] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerAfter));
+        rigctld.resume();
+    });
+    keyer->release();
+    answering.join();
+    QVERIFY(!keyer->isAcquired());
+    QTRY_COMPARE_WITH_TIMEOUT(rigctld.ptt(), QByteArray("0"), 5000);
 }
 
 void CatKeyingTest::modelHamlibDoesNotKnow() {

@@ -2,10 +2,10 @@
 #include "platform/hamlib_keyer.h"
 
 #include "platform/hamlib_rig.h"
+#include "platform/own_thread.h"
 #include "platform/release_retries.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 
 #include <hamlib/rig.h>
 
@@ -101,13 +101,11 @@ void HamlibKeyer::acquire() {
     failure_.reset();
     const bool networked = rig->caps->port_type == RIG_PORT_NETWORK;
     rig_ = new HamlibRig(rig, description_, networked ? QString() : port_);
-    thread_ = new QThread;
-    rig_->moveToThread(thread_);
     connect(rig_, &HamlibRig::answered, this, &HamlibKeyer::onAnswered);
     connect(rig_, &HamlibRig::refused, this, &HamlibKeyer::onRefused);
     // Tries to release go on after the keyer is gone.
     connect(rig_, &HamlibRig::releaseSettled, &ReleaseRetries::instance(), &ReleaseRetries::settle);
-    thread_->start();
+    thread_ = startOwnThread(rig_);
 
     opening_ = ++latest_;
     rig_->setLatest(opening_);
@@ -152,24 +150,15 @@ void HamlibKeyer::release() noexcept {
     watch_.stop();
     disconnect(rig_, nullptr, this, nullptr);
     HamlibRig *rig = std::exchange(rig_, nullptr);
-    QThread *thread = std::exchange(thread_, nullptr);
+    const QPointer<QThread> thread = std::exchange(thread_, nullptr);
     rig->setLatest(++latest_);
     const bool owed = std::exchange(owed_, false);
+    // From here on the rig may be gone at any moment: its thread's end deletes it.
     QMetaObject::invokeMethod(rig, [rig, owed] { rig->close(owed); });
-    if (!owed && thread->wait(QDeadlineTimer(kReleaseLimit))) {
-        delete rig;
-        delete thread;
-        return;
-    }
-    // Hamlib is still waiting for the rig, or the release is tried again: the thread is left
-    // to end by itself, and what it holds goes with it.
-    connect(thread, &QThread::finished, rig, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished()) {
-        // It ended between the wait and the connections, and nothing will tell of it again.
-        delete rig;
-        delete thread;
-    }
+    // A release tried again is not waited for; nor Hamlib beyond the limit, still waiting for
+    // the rig: the thread is then left to end by itself.
+    if (!owed)
+        awaitEnd(thread, QDeadlineTimer(kReleaseLimit));
 }
 
 quint64 HamlibKeyer::post(bool keyed) {

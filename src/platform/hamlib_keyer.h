@@ -5,6 +5,7 @@
 
 #include "platform/keyer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -40,7 +41,7 @@ Failure missingCatModel(const QString &port);
 //
 // release() waits at most kReleaseLimit for the rig to let go of PTT and close, none while a
 // release is owed; a rig that does not answer is left to its thread, which ends when Hamlib
-// gives up.
+// gives up. Whenever the thread ends, its end alone deletes the rig and the thread.
 class HamlibKeyer : public Keyer {
     Q_OBJECT
   public:
@@ -75,7 +76,7 @@ class HamlibKeyer : public Keyer {
     QString port_;
     int speed_;
     QString description_;
-    QThread *thread_ = nullptr;
+    QPointer<QThread> thread_;
     HamlibRig *rig_ = nullptr;
     QTimer answerLimit_;
     QTimer watch_;

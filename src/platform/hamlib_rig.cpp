@@ -56,10 +56,13 @@ HamlibRig::~HamlibRig() {
 }
 
 std::optional<int> HamlibRig::waitFor(quint64 request, QDeadlineTimer deadline) {
-    QMutexLocker lock(&doneLock_);
-    while (done_ < request)
-        if (!doneChanged_.wait(&doneLock_, deadline))
-            return std::nullopt;
+    std::unique_lock lock(doneLock_);
+    const auto carriedOut = [&] { return done_ >= request; };
+    if (deadline.isForever())
+        doneChanged_.wait(lock, carriedOut);
+    else if (!doneChanged_.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(),
+                                      carriedOut))
+        return std::nullopt;
     return doneResult_;
 }
 
@@ -152,11 +155,11 @@ bool HamlibRig::releaseUntilConfirmed() {
 void HamlibRig::finish(quint64 request, int result, const QString &what) {
     if (result == RIG_OK) {
         {
-            QMutexLocker lock(&doneLock_);
+            const std::lock_guard lock(doneLock_);
             done_ = request;
             doneResult_ = result;
         }
-        doneChanged_.wakeAll();
+        doneChanged_.notify_all();
         emit answered(request);
         return;
     }
@@ -167,11 +170,11 @@ void HamlibRig::finish(quint64 request, int result, const QString &what) {
 
 void HamlibRig::refuse(quint64 request, int result, int number, const QString &reason) {
     {
-        QMutexLocker lock(&doneLock_);
+        const std::lock_guard lock(doneLock_);
         done_ = request;
         doneResult_ = result;
     }
-    doneChanged_.wakeAll();
+    doneChanged_.notify_all();
     emit refused(request, number, reason);
 }
 

@@ -3,13 +3,13 @@
 
 // One rig driven through Hamlib, on a thread of its own.
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 class QDeadlineTimer;
@@ -80,8 +80,10 @@ class HamlibRig : public QObject {
     bool opened_ = false;
     bool keyed_ = false;
 
-    QMutex doneLock_;
-    QWaitCondition doneChanged_;
+    // The standard library's, not Qt's: ThreadSanitizer sees a wait release its lock only
+    // through the C library, and Qt's wait condition does so inside Qt.
+    std::mutex doneLock_;
+    std::condition_variable doneChanged_;
     quint64 done_ = 0; // the latest request carried out
     int doneResult_ = 0;
 };
