@@ -24,8 +24,14 @@ class Watched : public QObject {
     bool feed = false;
 };
 
+// Watched has no meta-object of its own, so findChild() would take any child for it.
 Watched *watchedOf(QTcpSocket *socket) {
-    return socket ? socket->findChild<Watched *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!socket)
+        return nullptr;
+    for (QObject *child : socket->children())
+        if (auto *watched = dynamic_cast<Watched *>(child))
+            return watched;
+    return nullptr;
 }
 
 QHostAddress peerOf(qintptr handle) {

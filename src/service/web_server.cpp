@@ -105,6 +105,10 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
                                request.value("cookie"),
                                request.body(),
                                request.remoteAddress().toString()};
+    // Qt HttpServer 6.4 hands a WebSocket handshake to its WebSocket server after this call
+    // whatever it answers: nothing may be written for it here. acceptFeeds() checks it.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     ServiceResponse answer;
     if (asked.path == "/api/live")
         answer = {426, "text/plain", "WebSocket erwartet\n", {{"Upgrade", "websocket"}}};
