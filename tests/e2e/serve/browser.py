@@ -42,6 +42,8 @@ def login(name, password):
     browser.find_element(By.ID, 'passwort').send_keys(password)
     browser.find_element(By.ID, 'anmelden').click()
     wait.until(seen.visibility_of_element_located((By.ID, 'bedienfeld')))
+    if browser.find_element(By.ID, 'anmeldung').is_displayed():
+        fail('the login form stays in sight after the login')
 
 
 # Times "Sender getastet" as the page shows it, against the moment of the click.
