@@ -39,7 +39,6 @@ class ConnectionWatch : public QObject {
     void requestHandled(QTcpSocket *socket);
     // The feed's connection from that peer's port: no request deadline any more.
     void becameFeed(const QHostAddress &peer, quint16 port);
-    int count() const { return open_; }
 
   private:
     ConnectionLimits limits_;

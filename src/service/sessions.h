@@ -43,7 +43,6 @@ class Sessions {
                                    const std::function<QByteArray(const QString &)> &currentHash,
                                    bool touch = true);
     void end(const QByteArray &id);
-    qsizetype count() const { return sessions_.size(); }
 
   private:
     struct Session {

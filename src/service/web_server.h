@@ -40,7 +40,6 @@ class WebServer : public QAbstractHttpServer {
     bool start(const QHostAddress &address, quint16 port, const std::optional<TlsIdentity> &tls);
     QString errorText() const { return error_; }
     quint16 port() const { return port_; }
-    int feeds() const { return int(feeds_.size()); }
 
   protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
