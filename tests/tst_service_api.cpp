@@ -54,7 +54,7 @@ struct Fixture {
     qint64 now = 1'000'000;
     int tokens = 0;
     ServiceCore core{
-        {false, true, 8016},
+        {false, true, 8016, {}},
         {station, [] { return users(); },
          [this](const QString &line) { history.append(line.section(u'\t', 2)); },
          [this] { return now; },
@@ -108,6 +108,7 @@ class ServiceApiTest : public QObject {
     void aFullQueueRefusesAndStoppDropsItAll();
     void theStateNamesButtonsAndTheUserButNoCode();
     void cookiesAndNamesFromTheNetwork();
+    void anotherLoopbackAddressIsItsOwnHost();
 };
 
 // Every request of the API by who sends it: without a session, from another origin or host,
@@ -321,6 +322,20 @@ void ServiceApiTest::cookiesAndNamesFromTheNetwork() {
     QVERIFY(cookie.contains("HttpOnly"));
     QVERIFY(cookie.contains("SameSite=Strict"));
     QVERIFY(!cookie.contains("Secure")); // plain HTTP on loopback: a Secure cookie would not return
+}
+
+void ServiceApiTest::anotherLoopbackAddressIsItsOwnHost() {
+    RecordingStation station;
+    ServiceCore core({false, true, 8016, "127.0.0.2"},
+                     {station, [] { return users(); }, [](const QString &) {}, [] { return 0; },
+                      [] { return QByteArray(32, '1'); }, [] { return OutputCaptions{}; }});
+    const auto page = [&](const QByteArray &host) {
+        return core.handle({"GET", "/", host, {}, {}, {}, u"127.0.0.1"_s}).status;
+    };
+    QCOMPARE(page("127.0.0.2:8016"), 200);
+    QCOMPARE(page("localhost:8016"), 200);
+    QCOMPARE(page("127.0.0.2:8017"), 421);
+    QCOMPARE(page("evil.example:8016"), 421);
 }
 
 QTEST_GUILESS_MAIN(ServiceApiTest)

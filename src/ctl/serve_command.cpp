@@ -106,7 +106,10 @@ int runServe(const CtlArguments &arguments, CtlSeams &seams) {
         history);
     QElapsedTimer clock;
     clock.start();
-    ServiceCore core({tls.has_value(), listen->address.isLoopback(), listen->port},
+    const QString host = listen->address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u"[%1]"_s.arg(listen->address.toString())
+                             : listen->address.toString();
+    ServiceCore core({tls.has_value(), listen->address.isLoopback(), listen->port, host.toLatin1()},
                      {station, [] { return readUsers(); }, history,
                       [&clock] { return clock.elapsed(); }, [] { return randomToken(16); },
                       [folder] { return outputCaptionsIn(folder); }});
@@ -119,9 +122,6 @@ int runServe(const CtlArguments &arguments, CtlSeams &seams) {
         return exit_status::OtherFailure;
     }
     core.setPort(server.port());
-    const QString host = listen->address.protocol() == QAbstractSocket::IPv6Protocol
-                             ? u"[%1]"_s.arg(listen->address.toString())
-                             : listen->address.toString();
     seams.output(u"tarvik16-ctl serve: %1://%2:%3/\n"_s.arg(tls ? u"https"_s : u"http"_s, host)
                      .arg(server.port())
                      .toUtf8());

@@ -106,7 +106,8 @@ bool ServiceCore::ownHost(const QByteArray &host) const {
          {QByteArray("127.0.0.1"), QByteArray("localhost"), QByteArray("[::1]")})
         if (host.compare(name + port, Qt::CaseInsensitive) == 0)
             return true;
-    return false;
+    return !setup_.listenHost.isEmpty() &&
+           host.compare(setup_.listenHost + port, Qt::CaseInsensitive) == 0;
 }
 
 bool ServiceCore::ownOrigin(const QByteArray &origin, const QByteArray &host) const {

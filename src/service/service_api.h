@@ -42,6 +42,9 @@ struct ServiceSetup {
     bool tls = false;
     bool loopback = true; // only loopback names may stand in Host
     quint16 port = 8016;
+    // The listen address as a Host header names it ("127.0.0.2", "[::1]"): on loopback it is
+    // taken besides 127.0.0.1, localhost and [::1].
+    QByteArray listenHost;
 };
 
 // What the service reaches outside itself; the real ones in serve, recording ones in tests.
