@@ -32,6 +32,10 @@ Command commandOf(const QString &name) {
         return Command::Codes;
     if (name == "relais"_L1)
         return Command::Relais;
+    if (name == "user"_L1)
+        return Command::User;
+    if (name == "serve"_L1)
+        return Command::Serve;
     return Command::None;
 }
 
@@ -54,6 +58,10 @@ QSet<QString> optionsOf(Command command) {
                 u"--ptt-method"_s, u"--ptt-invert"_s,   u"--cat-model"_s, u"--cat-port"_s,
                 u"--cat-speed"_s,  u"--hidraw"_s,       u"--gpio"_s,      u"--tx-delay"_s,
                 u"--tx-tail"_s,    u"--level"_s,        u"--twist"_s,     u"--no-wait"_s};
+    case Command::User:
+        return {u"--role"_s};
+    case Command::Serve:
+        return {u"--listen"_s, u"--cert"_s, u"--key"_s, u"--self-signed"_s, u"--codes"_s};
     }
     return {};
 }
@@ -94,6 +102,38 @@ void checkRelaisOperands(const QStringList &operands) {
     throw UsageError(u"relais rename erwartet ALT und NEU"_s, Command::Relais);
 }
 
+void checkUserOperands(const CtlArguments &arguments) {
+    const QString action = arguments.operands.value(0);
+    const qsizetype names = action == "list"_L1 ? 0
+                            : action == "add"_L1 || action == "passwd"_L1 || action == "remove"_L1
+                                ? 1
+                                : -1;
+    if (names < 0)
+        throw UsageError(u"user erwartet add, passwd, remove oder list"_s, Command::User);
+    if (arguments.operands.size() - 1 != names)
+        throw UsageError(names == 0 ? u"user list erwartet keinen Namen"_s
+                                    : u"user %1 erwartet genau einen NAMEN"_s.arg(action),
+                         Command::User);
+    if ((action == "add"_L1) != !arguments.role.isEmpty())
+        throw UsageError(action == "add"_L1 ? u"user add erwartet --role bedienen|zusehen"_s
+                                            : u"--role gilt nur für user add"_s,
+                         Command::User);
+    if (!arguments.role.isEmpty() && arguments.role != "bedienen"_L1 &&
+        arguments.role != "zusehen"_L1)
+        throw UsageError(u"--role erwartet bedienen oder zusehen, nicht %1"_s.arg(arguments.role),
+                         Command::User);
+}
+
+void checkServeOptions(const CtlArguments &arguments) {
+    if (!arguments.operands.isEmpty())
+        throw UsageError(u"serve erwartet keine Angabe: %1"_s.arg(arguments.operands[0]),
+                         Command::Serve);
+    if (arguments.certificateFile.isEmpty() != arguments.keyFile.isEmpty())
+        throw UsageError(u"--cert und --key gehören zusammen"_s, Command::Serve);
+    if (arguments.selfSigned && !arguments.certificateFile.isEmpty())
+        throw UsageError(u"--self-signed oder --cert/--key, nicht beides"_s, Command::Serve);
+}
+
 void checkOperands(const CtlArguments &arguments) {
     const qsizetype count = arguments.operands.size();
     switch (arguments.command) {
@@ -132,6 +172,12 @@ void checkOperands(const CtlArguments &arguments) {
         break;
     case Command::Relais:
         checkRelaisOperands(arguments.operands);
+        break;
+    case Command::User:
+        checkUserOperands(arguments);
+        break;
+    case Command::Serve:
+        checkServeOptions(arguments);
         break;
     case Command::Play:
         if (count == 0)
@@ -271,6 +317,16 @@ CtlArguments parseCtlArguments(const QStringList &allArguments) {
             parsed.dryRun = true;
         } else if (argument == "--no-wait"_L1) {
             parsed.noWait = true;
+        } else if (argument == "--role"_L1) {
+            parsed.role = value();
+        } else if (argument == "--listen"_L1) {
+            parsed.listen = value();
+        } else if (argument == "--cert"_L1) {
+            parsed.certificateFile = value();
+        } else if (argument == "--key"_L1) {
+            parsed.keyFile = value();
+        } else if (argument == "--self-signed"_L1) {
+            parsed.selfSigned = true;
         } else if (argument == "--codes"_L1) {
             parsed.codesFile = value();
         } else if (argument == "--ptt"_L1 || argument == "--no-ptt"_L1) {
@@ -365,6 +421,31 @@ QString commandHelp(Command command) {
                "  remove   ein Relais aus der Liste entfernen (nie das letzte); sein Ordner\n"
                "           mit den Dateien und dem Verlauf bleibt\n"
                "  use      das Relais, mit dem das Bedienfeld startet\n"_s;
+    case Command::User:
+        return u"Aufruf: tarvik16-ctl user add NAME --role bedienen|zusehen\n"
+               "       tarvik16-ctl user passwd NAME\n"
+               "       tarvik16-ctl user remove NAME\n"
+               "       tarvik16-ctl user list\n"
+               "Verwaltet die Benutzer von tarvik16-ctl serve. Das Passwort kommt von der\n"
+               "Standardeingabe (am Terminal zweimal, ohne Anzeige), mindestens 8 Zeichen;\n"
+               "gespeichert wird nur sein Argon2id-Hash, in benutzer.conf im\n"
+               "Konfigurationsordner (nur für den Besitzer lesbar).\n"
+               "  --role bedienen   darf Befehle spielen und stoppen\n"
+               "  --role zusehen    sieht alles und drückt nichts\n"_s;
+    case Command::Serve:
+        return u"Aufruf: tarvik16-ctl serve [--listen ADRESSE:PORT] [--cert DATEI --key DATEI |\n"
+               "                          --self-signed] [--codes DATEI]\n"
+               "Das Bedienfeld im Browser: spielt die Befehle der angemeldeten Benutzer wie\n"
+               "die Tasten des Bedienfelds, für das Relais wie play (--relais zuerst), mit den\n"
+               "Einstellungen \"Sender und Ton\". Die Zugangscodes verlassen die Station nie.\n"
+               "  --listen ADRESSE:PORT  Vorgabe 127.0.0.1:8016; jede andere Adresse als\n"
+               "                    Loopback nur mit TLS\n"
+               "  --cert DATEI --key DATEI  TLS mit diesem Zertifikat und Schlüssel (PEM)\n"
+               "  --self-signed     TLS mit einem selbst signierten Zertifikat, einmal gemacht\n"
+               "                    und im Konfigurationsordner behalten; zeigt den Fingerabdruck\n"
+               "  --codes DATEI     Zugangscodes und Einstellungen aus DATEI\n"
+               "Ohne Benutzer startet serve nicht: tarvik16-ctl user add NAME --role bedienen.\n"
+               "SIGTERM, SIGINT und SIGHUP beenden serve, der Sender wird freigegeben.\n"_s;
     case Command::Devices:
         return u"Aufruf: tarvik16-ctl devices\n"
                "Zeigt die Geräte, die jetzt angeschlossen sind, je Zeile eines: Art (sound:\n"
@@ -389,6 +470,8 @@ QString commandHelp(Command command) {
            "  devices            Tonausgaben, serielle Schnittstellen und HID-Geräte zeigen\n"
            "  codes              Knöpfe des Bedienfelds mit Befehlscode zeigen\n"
            "  relais list|new|rename|remove|use  die Relais verwalten\n"
+           "  user add|passwd|remove|list  die Benutzer von serve verwalten\n"
+           "  serve              das Bedienfeld im Browser anbieten\n"
            "--relais NAME vor dem Befehl: für das Relais NAME arbeiten (sein Verlauf, bei\n"
            "play sein DTMF_CODE.INI, bei codes sein Button.txt). Ohne --relais gilt ein\n"
            "DTMF_CODE.INI im Arbeitsverzeichnis, sonst das Relais, das das Bedienfeld\n"

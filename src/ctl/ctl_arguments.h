@@ -15,7 +15,19 @@ namespace tarvik {
 
 // What tarvik16-ctl was asked to do: a command, then its options and operands in any order.
 struct CtlArguments {
-    enum class Command { None, Version, Read, Send, Diff, Play, Devices, Codes, Relais };
+    enum class Command {
+        None,
+        Version,
+        Read,
+        Send,
+        Diff,
+        Play,
+        Devices,
+        Codes,
+        Relais,
+        User,
+        Serve
+    };
     Command command = Command::None;
     QString repeater; // --relais NAME before the command; empty when not given
     bool help = false;
@@ -28,7 +40,12 @@ struct CtlArguments {
     std::optional<int> pause; // 1 to 10
     bool noWait = false;      // play: give up at once when another program holds the transmitter
     StationOverrides station; // play: sound output, keying, delays, level
-    QStringList operands;     // FILE, FILE1 FILE2, the command codes, or relais ACTION NAME...
+    QString role;             // user add: bedienen or zusehen
+    QString listen;           // serve: ADDR:PORT; empty when not given
+    QString certificateFile;  // serve: TLS
+    QString keyFile;
+    bool selfSigned = false;
+    QStringList operands; // FILE, FILE1 FILE2, the command codes, or relais ACTION NAME...
 };
 
 // A command line that asks for something the program does not do; the message says what.

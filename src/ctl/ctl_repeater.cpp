@@ -26,6 +26,7 @@ bool usesRepeaterFiles(const CtlArguments &arguments) {
     case Command::Send:
         return true;
     case Command::Play:
+    case Command::Serve:
         return arguments.codesFile.isEmpty();
     case Command::Codes:
         return true;

@@ -11,6 +11,8 @@
 #include "ctl/named_prompts.h"
 #include "ctl/play_command.h"
 #include "ctl/relais_command.h"
+#include "ctl/serve_command.h"
+#include "ctl/user_command.h"
 #include "parameters/parameter_history.h"
 #include "platform/prompts.h"
 #include "station/configuration_damage.h"
@@ -40,6 +42,10 @@ QString commandName(CtlArguments::Command command) {
         return u"codes "_s;
     case CtlArguments::Command::Relais:
         return u"relais "_s;
+    case CtlArguments::Command::User:
+        return u"user "_s;
+    case CtlArguments::Command::Serve:
+        return u"serve "_s;
     }
     return {};
 }
@@ -63,6 +69,8 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
     reportConfigurationDamage(named);
     if (parsed.command == CtlArguments::Command::Relais)
         return runRelais(parsed, seams);
+    if (parsed.command == CtlArguments::Command::User)
+        return runUser(parsed, seams);
     if (const int status = findCtlRepeater(parsed, seams))
         return status;
     pruneHistory(QDateTime::currentDateTime());
@@ -83,7 +91,10 @@ int runCtl(const QStringList &arguments, CtlSeams &seams) {
         return runDevices(seams);
     case CtlArguments::Command::Codes:
         return runCodes(seams);
+    case CtlArguments::Command::Serve:
+        return runServe(parsed, seams);
     case CtlArguments::Command::Relais:
+    case CtlArguments::Command::User:
         break;
     }
     return exit_status::Usage;

@@ -33,6 +33,10 @@ QString commandWord(Command command) {
         return u"codes"_s;
     case Command::Relais:
         return u"relais"_s;
+    case Command::User:
+        return u"user"_s;
+    case Command::Serve:
+        return u"serve"_s;
     }
     return {};
 }
@@ -44,6 +48,10 @@ const QList<ExitStatusRow> &exitStatusRows() {
         {exit_status::Success, u"Erfolg"_s, {}},
         {exit_status::OtherFailure, u"Tonausgabe"_s, {Command::Play}},
         {exit_status::OtherFailure, u"die Parameter unterscheiden sich"_s, {Command::Diff}},
+        {exit_status::OtherFailure, u"Name oder Passwort abgewiesen"_s, {Command::User}},
+        {exit_status::OtherFailure,
+         u"kein Benutzer angelegt, oder die Adresse lässt sich nicht öffnen"_s,
+         {Command::Serve}},
         {exit_status::Usage, u"falscher Aufruf"_s, {}},
         {exit_status::Port,
          u"Schnittstelle"_s,
@@ -54,10 +62,10 @@ const QList<ExitStatusRow> &exitStatusRows() {
         {exit_status::File,
          u"Datei"_s,
          {Command::Read, Command::Send, Command::Diff, Command::Play, Command::Codes,
-          Command::Relais}},
+          Command::Relais, Command::User, Command::Serve}},
         {exit_status::MayBeKeyed,
          u"Freigabe des Senders nicht bestätigt, er kann noch getastet sein"_s,
-         {Command::Play}},
+         {Command::Play, Command::Serve}},
         {exit_status::Busy,
          u"Sender belegt (60 s auf ein anderes Programm gewartet, oder --no-wait)"_s,
          {Command::Play}},

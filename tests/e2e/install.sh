@@ -3,7 +3,8 @@
 # Installs the build into a staging folder, as a package does, and checks what lands there:
 # the three programs, the menu entry, the icon, the AppStream metainfo, the manual pages (English
 # and German), the handbook with the pictures it names and its doc-base entry, the package's
-# copyright and changelog and the udev rule for CM108 keying, and nothing else. The entry and
+# copyright and changelog, the udev rule for CM108 keying and the systemd user unit of
+# tarvik16-ctl serve, and nothing else. The entry and
 # the metainfo must pass their validators; the installed program answers --help and --version
 # without a display, refuses an unknown option, and, started as the menu starts it, shows its
 # panel and makes its data folder.
@@ -29,11 +30,13 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log"
 expected="usr/bin/tarvik16
 usr/bin/tarvik16-ctl
 usr/bin/tarvik16-sim
+usr/lib/systemd/user/tarvik16-serve.service
 usr/lib/udev/rules.d/60-tarvik16-cmedia.rules
 usr/share/applications/$id.desktop
 usr/share/doc-base/tarvik16-handbuch
 usr/share/doc/tarvik16/bilder/bedienfeld.png
 usr/share/doc/tarvik16/bilder/fehlermeldung.png
+usr/share/doc/tarvik16/bilder/fernbedienung.png
 usr/share/doc/tarvik16/bilder/parameterfenster.png
 usr/share/doc/tarvik16/bilder/relais-menue.png
 usr/share/doc/tarvik16/bilder/schnittstellen.png
