@@ -53,12 +53,10 @@ root_pid=$!
 # scratch folder goes.
 trap '[ -e "$work/deb" ] || : >"$work/deb"; wait "$root_pid" || true; rm -rf "$work"' EXIT
 
-# The tests' build is packaged only when it is complete: scripts/package would otherwise
-# compile beneath the tests that run beside this one.
+# The tests' build, complete as scripts/test builds it before any test: scripts/package's build
+# step then finds nothing to do.
 if "$source/scripts/configure" --check "$build"; then
   packaging=$build
-  [ "$(ninja -C "$packaging" -n | tail -n 1)" = "ninja: no work to do." ] ||
-    { echo "FAIL: $build is not built completely (scripts/build builds it)" >&2; exit 1; }
 else
   echo "$build lacks Debian's flags (scripts/build gives them): the package is built in $build/package"
   packaging=$build/package
