@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package as scripts/package does, in a build folder of its own below the
-# test's (BUILD_DIR/package, kept between runs so that only changes are compiled again), and
-# checks it as Debian would: it holds exactly the files that the install rules stage, its
-# control fields name the package, the version, the section hamradio and the packages of the
-# libraries its programs load, its changelog names its version, its copyright names the
-# licence, whose text Debian keeps in /usr/share/common-licenses, its programs are hardened
-# (PIE, relro, bind-now, stack protector, no .comment section) and lintian finds no error and
-# no warning in it, and of its information tags only those the README explains. The package
-# build links exactly the programs that the package holds. Last, apt-get installs the package
-# into a fresh Debian 12 root, fetched from Debian's mirror, where tarvik16 --version,
-# tarvik16-ctl --help and man tarvik16-ctl must work, and doc-base finds the handbook's entry
-# sound and registers it.
+# Makes the Debian package as scripts/package does, from the build the tests ran: BUILD_DIR, as
+# scripts/build configures it with Debian's flags, so that nothing is compiled again (a build
+# folder configured otherwise gets a package build of its own, BUILD_DIR/package, kept between
+# runs so that only changes compile again). Then checks the package as Debian would: it holds
+# exactly the files that the install rules stage, its control fields name the package, the
+# version, the section hamradio and the packages of the libraries its programs load, its
+# changelog names its version, its copyright names the licence, whose text Debian keeps in
+# /usr/share/common-licenses, every compile and link command carried Debian's flags, its
+# programs are hardened (PIE, relro, bind-now, stack protector, no .comment section) and
+# lintian finds no error and no warning in it, and of its information tags only those the
+# README explains. The package build links every program that the package holds (a build
+# without the tests nothing else). Last, apt-get installs the package into a fresh Debian 12
+# root, fetched from Debian's mirror, where tarvik16 --version, tarvik16-ctl --help and man
+# tarvik16-ctl must work, and doc-base finds the handbook's entry sound and registers it.
 # Usage: package.sh BUILD_DIR
 set -euo pipefail
 
@@ -27,7 +29,7 @@ done
 
 # A fresh Debian 12 root: the bare system with apt, man and doc-base; the package comes in as a
 # user brings it, with apt-get install ./FILE. Each check's output and status land in $work/root.
-# The root is fetched and unpacked while the package compiles: its first customize step waits
+# The root is fetched and unpacked while the package is made: its first customize step waits
 # until $work/deb names the package file, or is left empty when there is none.
 mkdir "$work/root"
 check_in_root() {
@@ -51,7 +53,14 @@ root_pid=$!
 # scratch folder goes.
 trap '[ -e "$work/deb" ] || : >"$work/deb"; wait "$root_pid" || true; rm -rf "$work"' EXIT
 
-packaging=$build/package
+# The tests' build, complete as scripts/test builds it before any test: scripts/package's build
+# step then finds nothing to do.
+if "$source/scripts/configure" --check "$build"; then
+  packaging=$build
+else
+  echo "$build lacks Debian's flags (scripts/build gives them): the package is built in $build/package"
+  packaging=$build/package
+fi
 "$source/scripts/package" --build-dir "$packaging" >"$work/package.log" 2>&1 ||
   { cat "$work/package.log" >&2; echo "FAIL: scripts/package could not make the package" >&2; exit 1; }
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$packaging/CMakeCache.txt"; }
@@ -107,7 +116,7 @@ eval "$(cd "$source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags -
 lacking=
 while read -r command; do
   case "$command" in
-  *".o -c "*) wanted="$CPPFLAGS $CXXFLAGS" ;;
+  *".o -c "* | *".gch -c "*) wanted="$CPPFLAGS $CXXFLAGS" ;;
   *" -o bin/"*) wanted=$LDFLAGS ;;
   *) continue ;;
   esac
@@ -149,13 +158,18 @@ for tag in $(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -
 done
 grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
 
-# The package build links the packaged programs, all of them and nothing else.
+# The package build links the packaged programs, all of them; without the tests nothing else.
 linked=$(ninja -C "$packaging" -t commands all | sed -n 's|.* -o bin/\([^ ]*\) .*|\1|p' | LC_ALL=C sort)
 programs=$(find "$work/stage/usr/bin" ! -type d -printf '%f\n' | LC_ALL=C sort)
-[ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
+if [ "$(cache TARVIK_TESTS)" = OFF ]; then
+  [ "$linked" = "$programs" ] || fail "the package build links other programs than the package holds:
 $(diff <(echo "$programs") <(echo "$linked"))"
+else
+  unlinked=$(LC_ALL=C comm -23 <(echo "$programs") <(echo "$linked"))
+  [ -z "$unlinked" ] || fail "the build does not link these packaged programs: $unlinked"
+fi
 
-# The fresh root, fetched while the package compiled, with the package installed.
+# The fresh root, fetched while the package was made, with the package installed.
 if ! wait "$root_pid"; then
   cat "$work/mmdebstrap.log" >&2
   fail "no fresh Debian 12 root with the package installed"
