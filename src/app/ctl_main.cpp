@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-ctl: the controller link and the panel's commands for scripts, without windows.
 
+#include "ctl/ctl_arguments.h"
 #include "ctl/ctl_run.h"
 #include "ctl/ctl_seams.h"
 #include "ctl/stream_prompts.h"
@@ -16,6 +17,21 @@
 
 #include <cstdio>
 
+namespace {
+
+// How the programs waiting for the transmitter are told of this one.
+QString transmitterName(const QStringList &arguments) {
+    try {
+        if (tarvik::parseCtlArguments(arguments).command == tarvik::CtlArguments::Command::Serve)
+            return QStringLiteral("tarvik16-ctl serve");
+    } catch (const tarvik::UsageError &) {
+        // Told by runCtl, which parses the same arguments.
+    }
+    return QStringLiteral("tarvik16-ctl play");
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     tarvik::useCNumericLocale();
@@ -27,7 +43,7 @@ int main(int argc, char *argv[]) {
     tarvik::QtSerialPort pttPort(tarvik::comDevicePath);
     tarvik::keepAlsaMessagesOffStderr();
     tarvik::SystemSoundOutput sound;
-    tarvik::FileTransmitterLock transmitter(QStringLiteral("tarvik16-ctl play"));
+    tarvik::FileTransmitterLock transmitter(transmitterName(QCoreApplication::arguments().mid(1)));
     tarvik::CtlSeams seams{
         .linkPort = linkPort,
         .pttPort = pttPort,

@@ -102,8 +102,8 @@ int runServe(const CtlArguments &arguments, CtlSeams &seams) {
     };
     const QString folder = seams.workingFolder;
     StationRunner station(
-        seams.sound, seams.pttPort, settings, [folder] { return outputCaptionsIn(folder); },
-        history);
+        seams.sound, seams.pttPort, seams.transmitter, settings,
+        [folder] { return outputCaptionsIn(folder); }, history);
     QElapsedTimer clock;
     clock.start();
     const QString host = listen->address.protocol() == QAbstractSocket::IPv6Protocol

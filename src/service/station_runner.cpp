@@ -55,6 +55,8 @@ QString endText(SequenceEnd::Way way) {
         return u"gespielt"_s;
     case SequenceEnd::Way::Stopped:
         return u"abgebrochen"_s;
+    case SequenceEnd::Way::Busy:
+        return u"nicht gesendet, Sender belegt"_s;
     case SequenceEnd::Way::Failed:
         break;
     }
@@ -67,6 +69,8 @@ PlayedCommand::End playedEnd(SequenceEnd::Way way) {
         return PlayedCommand::End::Played;
     case SequenceEnd::Way::Stopped:
         return PlayedCommand::End::Stopped;
+    case SequenceEnd::Way::Busy:
+        return PlayedCommand::End::NotSent;
     case SequenceEnd::Way::Failed:
         break;
     }
@@ -80,6 +84,7 @@ CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
     case SequenceEnd::Way::Stopped:
         return CommandQueue::Ending::Stopped;
     case SequenceEnd::Way::Failed:
+    case SequenceEnd::Way::Busy:
         break;
     }
     return CommandQueue::Ending::Failed;
@@ -118,7 +123,7 @@ class StationRunner::Collector : public Prompts {
     QStringList texts;
 };
 
-StationRunner::StationRunner(SoundOutput &sound, SerialPort &pttPort,
+StationRunner::StationRunner(SoundOutput &sound, SerialPort &pttPort, TransmitterLock &transmitter,
                              const AccessCodeSettings &settings,
                              std::function<OutputCaptions()> captions,
                              std::function<void(const QString &)> history)
@@ -134,7 +139,8 @@ StationRunner::StationRunner(SoundOutput &sound, SerialPort &pttPort,
                                                         keyed_ = keyed;
                                                         tell();
                                                     });
-          })),
+          },
+          transmitter)),
       queue_(
           [this](const QueuedCommand &command) {
               running_ = command;
@@ -148,6 +154,11 @@ StationRunner::StationRunner(SoundOutput &sound, SerialPort &pttPort,
       captions_(std::move(captions)), history_(std::move(history)) {
     QObject::connect(player_.get(), &Player::finished, player_.get(),
                      [this](const SequenceEnd &end) { finished(end); });
+    // The wait for another program's sequence shows in the waiting line, as on the panel.
+    QObject::connect(player_.get(), &Player::waiting, player_.get(),
+                     [this](const QString &holder) { queue_.waitsForTransmitter(holder); });
+    QObject::connect(player_.get(), &Player::waitEnded, player_.get(),
+                     [this] { queue_.gotTransmitter(); });
 }
 
 StationRunner::~StationRunner() {
@@ -196,6 +207,7 @@ void StationRunner::finished(const SequenceEnd &end) {
                          runningKeyed_ ? PlayedCommand::Keying::Keyed
                                        : PlayedCommand::Keying::NotTicked,
                          playedEnd(end.way)};
+    played.waited = end.waited;
     if (end.keying == SequenceEnd::Keying::Failed)
         played.keying = PlayedCommand::Keying::Failed;
     if (history_)

@@ -19,6 +19,7 @@ namespace tarvik {
 
 class SerialPort;
 class SoundOutput;
+class TransmitterLock;
 
 // Plays the browser's commands as the panel plays its clicks: composed with the repeater's
 // access codes and settings of the start (`settings`), with the station settings of "Sender
@@ -29,8 +30,9 @@ class SoundOutput;
 // them.
 class StationRunner : public StationControl {
   public:
-    StationRunner(SoundOutput &sound, SerialPort &pttPort, const AccessCodeSettings &settings,
-                  std::function<OutputCaptions()> captions,
+    // transmitter: taken by each sequence, as the panel's and tarvik16-ctl play's are.
+    StationRunner(SoundOutput &sound, SerialPort &pttPort, TransmitterLock &transmitter,
+                  const AccessCodeSettings &settings, std::function<OutputCaptions()> captions,
                   std::function<void(const QString &line)> history);
     ~StationRunner() override;
 
