@@ -10,20 +10,6 @@ using namespace Qt::StringLiterals;
 namespace tarvik {
 namespace {
 
-QString endText(PlayedCommand::End end) {
-    switch (end) {
-    case PlayedCommand::End::Played:
-        return u"gespielt"_s;
-    case PlayedCommand::End::Stopped:
-        return u"abgebrochen"_s;
-    case PlayedCommand::End::NotSent:
-        return u"nicht gesendet"_s;
-    case PlayedCommand::End::Failed:
-        break;
-    }
-    return u"Fehler"_s;
-}
-
 QString keyingText(PlayedCommand::Keying keying) {
     switch (keying) {
     case PlayedCommand::Keying::NotTicked:
@@ -38,6 +24,20 @@ QString keyingText(PlayedCommand::Keying keying) {
 
 } // namespace
 
+QString playedEndText(PlayedCommand::End end) {
+    switch (end) {
+    case PlayedCommand::End::Played:
+        return u"gespielt"_s;
+    case PlayedCommand::End::Stopped:
+        return u"abgebrochen"_s;
+    case PlayedCommand::End::NotSent:
+        return u"nicht gesendet"_s;
+    case PlayedCommand::End::Failed:
+        break;
+    }
+    return u"Fehler"_s;
+}
+
 QString commandHistoryLine(const PlayedCommand &command) {
     QString group;
     for (const FunctionGroup &entry : functionGroups())
@@ -48,7 +48,7 @@ QString commandHistoryLine(const PlayedCommand &command) {
                        command.caption.simplified(),
                        command.code.mid(1),
                        keyingText(command.keying),
-                       endText(command.end)};
+                       playedEndText(command.end)};
     if (command.waited.count() > 0) {
         const qint64 tenths = (command.waited.count() + 99) / 100;
         fields.append(u"gewartet %1,%2 s"_s.arg(tenths / 10).arg(tenths % 10));

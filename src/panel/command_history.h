@@ -43,6 +43,9 @@ struct PlayedCommand {
 // "nicht gesendet"), and only when it waited for another program's sequence, for how long:
 // "gewartet 2,5 s" (tenths of a second, rounded up).
 QString commandHistoryLine(const PlayedCommand &command);
+// How the sequence ended, as the history says it: "gespielt", "abgebrochen", "Fehler" or
+// "nicht gesendet".
+QString playedEndText(PlayedCommand::End end);
 
 // Keeps the commands in the history of the repeater in use. The first failure to write is
 // reported ("Fehler im Modul Verlauf " and the number, the reason on a second line); later ones

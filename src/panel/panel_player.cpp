@@ -4,6 +4,7 @@
 #include "panel/command_history.h"
 #include "panel/command_queue.h"
 #include "panel/panel_window.h"
+#include "panel/sequence_outcome.h"
 #include "platform/release_retries.h"
 #include "player/player.h"
 #include "station/com_box_port.h"
@@ -14,37 +15,6 @@
 #include <utility>
 
 namespace tarvik {
-namespace {
-
-PlayedCommand::End commandEnd(SequenceEnd::Way way) {
-    switch (way) {
-    case SequenceEnd::Way::Stopped:
-        return PlayedCommand::End::Stopped;
-    case SequenceEnd::Way::Failed:
-        return PlayedCommand::End::Failed;
-    case SequenceEnd::Way::Busy:
-        return PlayedCommand::End::NotSent;
-    case SequenceEnd::Way::Drained:
-        break;
-    }
-    return PlayedCommand::End::Played;
-}
-
-CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
-    switch (way) {
-    case SequenceEnd::Way::Stopped:
-        return CommandQueue::Ending::Stopped;
-    case SequenceEnd::Way::Failed:
-    case SequenceEnd::Way::Busy:
-        return CommandQueue::Ending::Failed;
-    case SequenceEnd::Way::Drained:
-        break;
-    }
-    return CommandQueue::Ending::Played;
-}
-
-} // namespace
-
 void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                    std::function<void(const PlayedCommand &)> played) {
     const auto running = std::make_shared<PlayedCommand>();
@@ -101,7 +71,7 @@ void connectPlayer(PanelWindow &panel, Player &player, Prompts &prompts,
                          if (played) {
                              if (end.keying == SequenceEnd::Keying::Failed)
                                  running->keying = PlayedCommand::Keying::Failed;
-                             running->end = commandEnd(end.way);
+                             running->end = playedEnd(end.way);
                              running->waited = end.waited;
                              played(*running);
                          }

@@ -23,9 +23,10 @@ struct StationView {
     bool keyed = false;
     std::optional<NamedCommand> playing;
     QList<NamedCommand> waiting;
-    QString line;        // the panel's waiting line
-    QString lastOutcome; // "gespielt", "abgebrochen", "Fehler"; empty before the first end
-    QString lastReport;  // the failures of the last end as the panel reports them
+    QString line; // the panel's waiting line
+    // "gespielt", "abgebrochen", "Fehler", "nicht gesendet"; empty before the first end
+    QString lastOutcome;
+    QString lastReport; // the failures of the last end as the panel reports them
 };
 
 // Who asked for a command, for the history.

@@ -3,6 +3,7 @@
 
 #include "panel/command_catalogue.h"
 #include "panel/command_history.h"
+#include "panel/sequence_outcome.h"
 #include "platform/hamlib_keyer.h"
 #include "platform/keyer.h"
 #include "platform/prompts.h"
@@ -48,47 +49,6 @@ class WatchedKeyer : public Keyer {
     std::unique_ptr<Keyer> keyer_;
     std::function<void(bool)> keyed_;
 };
-
-QString endText(SequenceEnd::Way way) {
-    switch (way) {
-    case SequenceEnd::Way::Drained:
-        return u"gespielt"_s;
-    case SequenceEnd::Way::Stopped:
-        return u"abgebrochen"_s;
-    case SequenceEnd::Way::Busy:
-        return u"nicht gesendet, Sender belegt"_s;
-    case SequenceEnd::Way::Failed:
-        break;
-    }
-    return u"Fehler"_s;
-}
-
-PlayedCommand::End playedEnd(SequenceEnd::Way way) {
-    switch (way) {
-    case SequenceEnd::Way::Drained:
-        return PlayedCommand::End::Played;
-    case SequenceEnd::Way::Stopped:
-        return PlayedCommand::End::Stopped;
-    case SequenceEnd::Way::Busy:
-        return PlayedCommand::End::NotSent;
-    case SequenceEnd::Way::Failed:
-        break;
-    }
-    return PlayedCommand::End::Failed;
-}
-
-CommandQueue::Ending queueEnding(SequenceEnd::Way way) {
-    switch (way) {
-    case SequenceEnd::Way::Drained:
-        return CommandQueue::Ending::Played;
-    case SequenceEnd::Way::Stopped:
-        return CommandQueue::Ending::Stopped;
-    case SequenceEnd::Way::Failed:
-    case SequenceEnd::Way::Busy:
-        break;
-    }
-    return CommandQueue::Ending::Failed;
-}
 
 } // namespace
 
@@ -214,7 +174,7 @@ void StationRunner::finished(const SequenceEnd &end) {
         history_(commandHistoryLine(played) + u"\tBrowser\t"_s + requester_.user + u'\t' +
                  requester_.address);
     reportSequenceEnd(*collector_, end);
-    lastOutcome_ = endText(end.way);
+    lastOutcome_ = playedEndText(played.end);
     lastReport_ = collector_->take();
     playing_.reset();
     if (end.way == SequenceEnd::Way::Stopped)
