@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -419,6 +420,11 @@ void ControllerLinkTest::openFailureIsReportedOnce_data() {
 
 void ControllerLinkTest::openFailureIsReportedOnce() {
     QFETCH(QString, button);
+    // COM1 as chosen in the program: where TARVIK_COM1 decides, the report says so on a line of
+    // its own.
+    const QByteArray com1 = qgetenv("TARVIK_COM1");
+    qunsetenv("TARVIK_COM1");
+    const auto restore = qScopeGuard([&com1] { qputenv("TARVIK_COM1", com1); });
 
     Linked linked;
     linked.port->openFailure = Failure(error::PortNotFound, "/dev/ttyUSB7: no such device");
