@@ -198,7 +198,7 @@ void HandbookTest::reportsPointToTheirNumber_data() {
 
     QTest::newRow("timeout, with its hints")
         << "Fehler im Modul Versionsabfrage 8090\nTarvik hat in 10 s nicht geantwortet\nBitte "
-           "prüfen: das Kabel zum Controller, die für COM1 gewählte Schnittstelle (/dev/ttyS0)"
+           "prüfen: das Kabel zum Controller, die für COM1 gewählte Schnittstelle (/dev/ttyUSB0)"
         << "fehler-8090";
     QTest::newRow("number right after the module") << "Fehler im Modul Daten_aus_Tarvik62"
                                                    << "fehler-62";
